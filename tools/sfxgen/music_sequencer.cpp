@@ -91,14 +91,28 @@ void MusicSequencer::RenderDrums(const MusicRecipe& music, std::vector<double>& 
     }
 }
 
+std::vector<std::vector<double>> MusicSequencer::RenderStems(const MusicRecipe& music)
+{
+    const auto size = static_cast<std::size_t>(LoopSamples(music));
+    std::vector<std::vector<double>> stems;
+    for (std::size_t v = 0; v < music.voices.size(); ++v) {
+        stems.emplace_back(size, 0.0);
+        RenderVoice(music, v, stems.back());
+    }
+    stems.emplace_back(size, 0.0);
+    if (music.hasKit) {
+        RenderDrums(music, stems.back());
+    }
+    return stems;
+}
+
 std::vector<double> MusicSequencer::Render(const MusicRecipe& music)
 {
     std::vector<double> out(static_cast<std::size_t>(LoopSamples(music)), 0.0);
-    for (std::size_t v = 0; v < music.voices.size(); ++v) {
-        RenderVoice(music, v, out);
-    }
-    if (music.hasKit) {
-        RenderDrums(music, out);
+    for (const std::vector<double>& stem : RenderStems(music)) {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] += stem[i];
+        }
     }
     Synth::Normalise(out, music.peakDb);
     return out;

@@ -14,6 +14,10 @@ public:
     static std::int64_t LoopSamples(const MusicRecipe& music);
     static std::vector<double> Render(const MusicRecipe& music);
 
+    // The loop split into one unlevelled buffer per voice (in recipe order), then one for the drums; handy for
+    // balancing a mix, since Render's levelling hides how loud each part is on its own.
+    static std::vector<std::vector<double>> RenderStems(const MusicRecipe& music);
+
     static double MidiToHz(int midiNote);
 
 private:
