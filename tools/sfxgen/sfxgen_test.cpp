@@ -280,6 +280,8 @@ TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
         EXPECT_LE(seconds, 24.0);
         EXPECT_NEAR(Db(Synth::Peak(s)), music.peakDb, 0.01);
         EXPECT_GT(Db(Rms(s, 0, s.size())), music.peakDb - 24.0);
+        EXPECT_LT(std::abs(s.front()), 0.02);
+        EXPECT_LT(std::abs(s.back()), 0.02);
         // Across the loop point the wave must step no further than it does between neighbouring samples.
         double biggestStep = 0.0;
         for (std::size_t i = 1; i < s.size(); ++i) {
