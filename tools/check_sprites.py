@@ -278,6 +278,7 @@ def check_file(path, name, problems, warnings):
 def main(argv):
     folder = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                         os.pardir, "assets", "sprites")
+    folder = os.path.normpath(folder)
     if not os.path.isdir(folder):
         print(f"check_sprites: no sprite folder at '{folder}'", file=sys.stderr)
         return 1
