@@ -11,6 +11,13 @@ public:
 private:
     void Tick(double input, double cutoffHz, double q, double sampleRate);
 
+    // Coefficients for the last cutoff and Q; most filters never move, so the tangent is rarely recomputed.
+    double m_cutoff = -1.0;
+    double m_q = -1.0;
+    double m_k = 0.0;
+    double m_a1 = 0.0;
+    double m_a2 = 0.0;
+    double m_a3 = 0.0;
     double m_state1 = 0.0;
     double m_state2 = 0.0;
     double m_low = 0.0;
