@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"UnknownPatternInSong", "music m\ntempo 90\npattern A\nsong A B\n", 4, "no pattern called 'B'"},
         BadRecipe{"NoTempo", "music m\npattern A\nsong A\nend\n", 4, "needs a 'tempo'"},
         BadRecipe{"NoSong", "music m\ntempo 100\npattern A\nend\n", 4, "needs a 'song'"}),
-    [](const testing::TestParamInfo<BadRecipe>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<BadRecipe>& test) { return std::string(test.param.label); });
 
 TEST(Parser, ReadsNotesChordsHoldsAndDrums)
 {

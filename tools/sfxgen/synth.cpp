@@ -181,7 +181,7 @@ void Synth::ApplyLoopedEcho(std::vector<double>& buffer, std::int64_t delaySampl
     std::vector<double> wet(buffer.size(), 0.0);
     // Each lap feeds the next through the loop point; after enough laps the leftovers from "before the first lap"
     // have died below hearing and what remains is exactly what an endlessly looping track sounds like.
-    const double lapsNeeded = std::log(1e-6) / std::log(gain) * static_cast<double>(delaySamples) / size;
+    const double lapsNeeded = std::log(1e-6) / std::log(gain) * static_cast<double>(delaySamples) / static_cast<double>(size);
     const int laps = 1 + static_cast<int>(std::ceil(lapsNeeded));
     for (int lap = 0; lap < laps; ++lap) {
         for (std::int64_t i = 0; i < size; ++i) {
