@@ -80,7 +80,7 @@ for _icon in ("pause", "play", "restart", "home", "store", "settings", "star", "
 
 SIZE_SOFT_LIMIT = 6 * 1024
 SIZE_HARD_LIMIT = 40 * 1024
-# Full-screen layers and wide strips carry much more detail; they only have to respect the hard limit.
+# Full-screen layers and wide strips carry much more detail; they only have to stay under the hard limit.
 LARGE_ALLOWED = re.compile(r"^(bg_back_|bg1_|bg2_|cloud_tile|cine_panel_)")
 
 ALLOWED_ELEMENTS = {
