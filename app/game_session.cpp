@@ -1,0 +1,251 @@
+#include "game_session.h"
+
+#include <cmath>
+
+#include "core/game_components.h"
+#include "core/game_state.h"
+#include "menus/menu_manager.h"
+#include "platform/field_util.h"
+#include "platform/json_writer.h"
+#include "platform/scene_object.h"
+
+namespace snow {
+
+namespace {
+
+Key KeyFromName(const std::string& name) {
+    int k = EnumTraits<Key>::Info().Find(name);
+    return k < 0 ? Key::Escape : static_cast<Key>(k);
+}
+
+} // namespace
+
+std::string DefaultAssetsDir() { return SNOWLANE_SOURCE_ASSETS; }
+std::string GeneratedSoundsDir() { return std::string(SNOWLANE_BUILD_ASSETS) + "/sounds"; }
+
+GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
+    if (m_config.assetsDir.empty()) {
+        m_config.assetsDir = DefaultAssetsDir();
+    }
+    if (m_config.scenePath.empty()) {
+        m_config.scenePath = m_config.assetsDir + "/scene.json";
+    }
+    RegisterGameComponents();
+    EngineConfig ec;
+    ec.assetsDir = m_config.assetsDir;
+    ec.seed = m_config.seed;
+    // The trace goes on before the store opens, so that a warning about a corrupt store is traced too.
+    ec.dataDir = "";
+    m_engine = std::make_unique<Engine>(ec);
+    if (m_config.trace) {
+        m_engine->GetTrace().SetSink(m_config.trace);
+        m_traceLog = std::make_unique<TraceLogSink>(m_engine->GetTrace());
+        Log::AddSink(m_traceLog.get());
+    }
+    if (!m_config.dataDir.empty()) {
+        m_engine->GetPrefs().Open(m_config.dataDir);
+    }
+}
+
+GameSession::~GameSession() {
+    if (m_traceLog) {
+        Log::RemoveSink(m_traceLog.get());
+    }
+    m_engine->GetTrace().SetSink(nullptr);
+    m_engine.reset();
+}
+
+bool GameSession::Load() {
+    SceneLoadResult r = LoadScene(*m_engine, m_config.scenePath, GameSceneRequirements());
+    m_loadError = r.error;
+    return r.ok;
+}
+
+void GameSession::SetScript(std::vector<ScriptCommand> commands) {
+    m_script = std::move(commands);
+    m_next = 0;
+}
+
+bool GameSession::Finished() const { return m_quit || m_engine->QuitRequested(); }
+
+SceneObject* GameSession::FindTarget(const std::string& target) const {
+    Scene& scene = m_engine->GetScene();
+    if (ComponentRegistry::Get().Find(target)) {
+        SceneObject* found = nullptr;
+        scene.ForEach([&](SceneObject* o) {
+            if (found || !o->ActiveInHierarchy()) {
+                return;
+            }
+            for (const auto& c : o->Components()) {
+                if (c->TypeName() == target) {
+                    found = o;
+                    return;
+                }
+            }
+        });
+        return found;
+    }
+    return scene.FindPath(target);
+}
+
+bool GameSession::Click(const std::string& path) {
+    SceneObject* o = m_engine->GetScene().FindPath(path);
+    if (!o || !o->ActiveInHierarchy()) {
+        Log::Error("script: click " + path + ": no active object there");
+        return false;
+    }
+    Vec3 p = o->Position();
+    m_engine->GetInput().PushPointer({PointerEvent::Type::Down, {p.x, p.y}});
+    m_engine->GetInput().PushPointer({PointerEvent::Type::Up, {p.x, p.y}});
+    return true;
+}
+
+bool GameSession::Call(const std::string& target, const std::string& handler, const std::string& arg, bool hasArg) {
+    SceneObject* o = FindTarget(target);
+    if (!o) {
+        Log::Error("script: call " + target + "." + handler + ": no live target " + target);
+        return false;
+    }
+    bool byType = ComponentRegistry::Get().Find(target) != nullptr;
+    for (const auto& c : o->Components()) {
+        if (byType && c->TypeName() != target) {
+            continue;
+        }
+        const HandlerInfo* h = FindHandler(*c, handler);
+        if (!h) {
+            continue;
+        }
+        HandlerArg a;
+        if (hasArg) {
+            a.present = true;
+            char* end = nullptr;
+            long v = std::strtol(arg.c_str(), &end, 10);
+            if (!arg.empty() && *end == '\0') {
+                a.value = static_cast<int32_t>(v);
+            } else if (int e = EnumTraits<GameState>::Info().Find(arg); e >= 0) {
+                a.value = e;
+            } else if (h->enumInfo && h->enumInfo->Find(arg) >= 0) {
+                a.value = h->enumInfo->Find(arg);
+            } else {
+                Log::Error("script: call " + target + "." + handler + ": unusable argument '" + arg + "'");
+                return false;
+            }
+        }
+        h->invoke(c.get(), *h, a);
+        return true;
+    }
+    Log::Error("script: call " + target + "." + handler + ": " + o->Name() + " has no handler " + handler);
+    return false;
+}
+
+bool GameSession::Dump(const std::string& target) {
+    SceneObject* o = FindTarget(target);
+    if (!o) {
+        Log::Error("script: dump " + target + ": no such target");
+        return false;
+    }
+    auto ev = m_engine->GetTrace().Begin("dump");
+    if (!ev.Active()) {
+        return true;
+    }
+    JsonWriter& w = ev.W();
+    w.Field("target", target).Field("path", o->Path()).Field("active", o->ActiveInHierarchy());
+    Vec3 p = o->Position();
+    w.Key("position").BeginArray().Float(p.x).Float(p.y).Float(p.z).EndArray();
+    w.Key("components").BeginArray();
+    std::vector<FieldEntry> fields;
+    for (const auto& c : o->Components()) {
+        w.BeginObject().Field("type", c->TypeName()).Key("fields").BeginObject();
+        CollectFields(*c, fields);
+        for (const auto& f : fields) {
+            w.Key(f.name);
+            WriteFieldValue(f.value, w, m_engine->GetAssets());
+        }
+        w.EndObject().EndObject();
+    }
+    w.EndArray();
+    return true;
+}
+
+void GameSession::WriteEnd() {
+    auto ev = m_engine->GetTrace().Begin("end");
+    if (!ev.Active()) {
+        return;
+    }
+    JsonWriter& w = ev.W();
+    w.Key("stack");
+    if (MenuManager* menus = m_engine->GetScene().FindFirst<MenuManager>()) {
+        WriteNavigationStack(menus->navigationStack, w);
+    } else {
+        w.BeginArray().EndArray();
+    }
+    w.Key("prefs").BeginObject();
+    for (const auto& [k, v] : m_engine->GetPrefs().All()) {
+        w.Field(k, v);
+    }
+    w.EndObject();
+}
+
+void GameSession::RunDueCommands() {
+    InputState& input = m_engine->GetInput();
+    for (const auto& key : m_pendingReleases) {
+        input.ReleaseKey(KeyFromName(key));
+    }
+    m_pendingReleases.clear();
+    const double now = m_engine->GetClock().unscaledNow + 1e-6;
+    while (m_next < m_script.size() && m_script[m_next].time <= now && !m_quit) {
+        const ScriptCommand& c = m_script[m_next++];
+        switch (c.kind) {
+        case ScriptCommand::Kind::KeyDown:
+            input.PressKey(KeyFromName(c.key));
+            break;
+        case ScriptCommand::Kind::KeyUp:
+            input.ReleaseKey(KeyFromName(c.key));
+            break;
+        case ScriptCommand::Kind::KeyTap:
+            input.PressKey(KeyFromName(c.key));
+            m_pendingReleases.push_back(c.key);
+            break;
+        case ScriptCommand::Kind::Click:
+            Click(c.target);
+            break;
+        case ScriptCommand::Kind::Call:
+            Call(c.target, c.handler, c.arg, c.hasArg);
+            break;
+        case ScriptCommand::Kind::Dump:
+            Dump(c.target);
+            break;
+        case ScriptCommand::Kind::Shot:
+            if (!m_shot || !m_shot(c.target)) {
+                Log::Error("script: shot " + c.target + ": nothing is drawn (run with --render or a window)");
+            }
+            break;
+        case ScriptCommand::Kind::Quit:
+            m_quit = true;
+            break;
+        }
+    }
+}
+
+void GameSession::Frame(float dt) {
+    RunDueCommands();
+    if (m_quit) {
+        return;
+    }
+    m_engine->Step(dt);
+}
+
+void GameSession::RunSeconds(double seconds, float dt) {
+    const double end = Now() + seconds - 1e-6;
+    while (Now() < end && !Finished()) {
+        Frame(dt);
+    }
+}
+
+void GameSession::RunFrames(int64_t frames, float dt) {
+    for (int64_t i = 0; i < frames && !Finished(); ++i) {
+        Frame(dt);
+    }
+}
+
+} // namespace snow

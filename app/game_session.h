@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene_loader.h"
+#include "script.h"
+#include "trace_sinks.h"
+
+namespace snow {
+
+struct SessionConfig {
+    std::string dataDir;   ///< empty: preferences in memory only
+    std::string assetsDir; ///< empty: the built-in default
+    std::string scenePath; ///< empty: scene.json in the asset folder
+    uint64_t seed = 1;
+    TraceSink* trace = nullptr;
+};
+
+/// The folder with scene.json and sprites/ that the build knows about.
+std::string DefaultAssetsDir();
+/// The folder where the build writes the generated sounds.
+std::string GeneratedSoundsDir();
+
+/// One running game: the engine, its scene and the script that drives it. The executable and the tests share it.
+class GameSession {
+public:
+    explicit GameSession(SessionConfig config);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    /// Loads the scene; false (with the message in LoadError) when it cannot be loaded.
+    bool Load();
+    [[nodiscard]] const std::string& LoadError() const { return m_loadError; }
+
+    void SetScript(std::vector<ScriptCommand> commands);
+    /// Runs the script commands that are due, then one frame of `dt` seconds.
+    void Frame(float dt = 1.0f / 60.0f);
+    /// Frames until that much more unscaled time has passed (or the game quits).
+    void RunSeconds(double seconds, float dt = 1.0f / 60.0f);
+    void RunFrames(int64_t frames, float dt = 1.0f / 60.0f);
+    [[nodiscard]] bool Finished() const;
+
+    /// Writes the closing "end" event: the navigation stack and every preference.
+    void WriteEnd();
+    /// The "dump" event for a target (component type name or object path); false when there is no such target.
+    bool Dump(const std::string& target);
+    /// Calls a public handler by "TARGET.Handler" with an optional argument (an integer or a GameState name).
+    bool Call(const std::string& target, const std::string& handler, const std::string& arg, bool hasArg);
+    /// A player's tap on the object at that path.
+    bool Click(const std::string& path);
+
+    /// Finds a component by type name (first live, active instance) or an object path's first component.
+    [[nodiscard]] SceneObject* FindTarget(const std::string& target) const;
+
+    [[nodiscard]] Engine& GetEngine() { return *m_engine; }
+    [[nodiscard]] double Now() const { return m_engine->GetClock().unscaledNow; }
+    void SetShotHandler(std::function<bool(const std::string&)> handler) { m_shot = std::move(handler); }
+
+private:
+    void RunDueCommands();
+
+    SessionConfig m_config;
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<TraceLogSink> m_traceLog;
+    std::vector<ScriptCommand> m_script;
+    size_t m_next = 0;
+    std::vector<std::string> m_pendingReleases;
+    std::function<bool(const std::string&)> m_shot;
+    std::string m_loadError;
+    bool m_quit = false;
+};
+
+} // namespace snow

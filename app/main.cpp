@@ -1,0 +1,84 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_session.h"
+#include "options.h"
+
+using namespace snow;
+
+namespace {
+
+int RunHeadless(const Options& o) {
+    std::unique_ptr<FileTraceSink> trace;
+    if (!o.trace.empty()) {
+        trace = std::make_unique<FileTraceSink>(o.trace);
+        if (!trace->IsOpen()) {
+            std::fprintf(stderr, "snowlane: cannot write the trace file %s\n", o.trace.c_str());
+            return 2;
+        }
+    }
+    std::vector<ScriptCommand> commands;
+    if (!o.script.empty()) {
+        ScriptParseResult parsed = LoadScript(o.script);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+    ConsoleLogSink console(o.verbose);
+    Log::AddSink(&console);
+    int code = 0;
+    {
+        SessionConfig sc;
+        sc.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+        sc.assetsDir = o.assetsDir;
+        sc.scenePath = o.scene;
+        sc.seed = o.seed.value_or(1);
+        sc.trace = trace.get();
+        GameSession session(sc);
+        if (!session.Load()) {
+            std::fprintf(stderr, "snowlane: %s\n", session.LoadError().c_str());
+            Log::RemoveSink(&console);
+            return 1;
+        }
+        const bool bounded = o.frames.has_value() || o.seconds.has_value();
+        session.SetScript(std::move(commands));
+        if (o.frames) {
+            session.RunFrames(*o.frames);
+        } else if (o.seconds) {
+            session.RunSeconds(*o.seconds);
+        } else if (!o.script.empty()) {
+            // A script without a limit runs until it quits; an hour of game time is the backstop.
+            session.RunSeconds(3600.0);
+        } else if (!bounded) {
+            session.RunSeconds(10.0);
+        }
+        session.WriteEnd();
+        std::printf("snowlane: ran %llu frames (%.2f s of game time), navigation ends on %s\n",
+                    static_cast<unsigned long long>(session.GetEngine().GetClock().frame),
+                    session.GetEngine().GetClock().unscaledNow,
+                    session.FindTarget("MenuManager") ? "a live menu" : "no menu");
+    }
+    Log::RemoveSink(&console);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    return RunHeadless(o);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace snow {
+
+struct Options {
+    bool headless = false;
+    bool render = false;   ///< headless: draw every frame offscreen so `shot` can save it
+    bool autoplay = false; ///< a bot plays through the lane buttons
+    bool help = false;
+    bool verbose = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string scene;
+    std::string script;
+    std::string trace;
+    std::string renderer; ///< "gpu", "software" or empty for the automatic choice
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; ///< empty on success
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+/// `$XDG_DATA_HOME/snowlane`, or `~/.local/share/snowlane`.
+std::string DefaultDataDir();
+
+} // namespace snow

@@ -1,0 +1,34 @@
+#include "core/game_components.h"
+
+#include "audio/particle_manager.h"
+#include "audio/sound_manager.h"
+#include "core/game_manager.h"
+#include "menus/base_menu.h"
+#include "menus/menu_manager.h"
+#include "platform/engine_components.h"
+#include "services/ads_caller_manager.h"
+
+namespace snow {
+
+void RegisterGameComponents() {
+    RegisterEngineComponents();
+    auto& r = ComponentRegistry::Get();
+    r.Register<GameManager>();
+    r.Register<MenuManager>();
+    r.Register<BaseMenu>();
+    r.Register<DummyScene>();
+    r.Register<Gameplay>();
+    r.Register<SoundManager>();
+    r.Register<ParticleManager>();
+    r.Register<Destroyer>();
+    r.Register<AdsCallerManager>();
+}
+
+SceneRequirements GameSceneRequirements() {
+    SceneRequirements req;
+    req.tags = {"Root"};
+    req.componentTypes = {"GameManager", "MenuManager", "SoundManager", "ParticleManager"};
+    return req;
+}
+
+} // namespace snow

@@ -1,0 +1,75 @@
+#include "core/game_manager.h"
+
+#include "core/preference_keys.h"
+#include "menus/menu_manager.h"
+#include "platform/json_writer.h"
+
+namespace snow {
+
+void DumpTraits<std::vector<NamedCallback>>::Write(const std::vector<NamedCallback>& v, JsonWriter& w) {
+    w.BeginArray();
+    for (const auto& c : v) {
+        w.String(c.name);
+    }
+    w.EndArray();
+}
+
+void DumpTraits<NavigationManager>::Write(const NavigationManager& v, JsonWriter& w) {
+    w.BeginObject();
+    w.Key("navigationStacks").BeginObject();
+    for (const auto& [scene, stack] : v.navigationStacks) {
+        w.Key(scene);
+        WriteNavigationStack(stack, w);
+    }
+    w.EndObject();
+    w.EndObject();
+}
+
+void GameManager::reflect(Reflector& r) {
+    Singleton<GameManager>::reflect(r);
+    r.field("initialState", initialState);
+    r.field("Stack_Peek", Stack_Peek);
+    r.field("navigationManager", navigationManager);
+    r.field("GameStateChanged", GameStateChanged);
+    r.field("GamePlayCount", GamePlayCount);
+    r.field("Call_Rate_Us", Call_Rate_Us);
+    r.field("carRow", carRow);
+    r.field("isCarHit", isCarHit);
+    r.field("quotes", quotes);
+    r.field("lifeHit", lifeHit);
+    r.field("AdFree", AdFree);
+    r.field("FeedBack", FeedBack);
+    r.handler("OnGameStateChanged", &GameManager::OnGameStateChanged);
+}
+
+void GameManager::OnEnable() { GameStateChanged.push_back({"OnGameStateChanged", [this] { OnGameStateChanged(); }}); }
+
+void GameManager::OnDisable() {
+    std::erase_if(GameStateChanged, [](const NamedCallback& c) { return c.name == "OnGameStateChanged"; });
+}
+
+void GameManager::OnFirstFrame() {
+    Instance()->AdFree += 1;
+    carRow = 0;
+    isCarHit = false;
+    for (const auto& seeded : pref::kSeeded) {
+        if (!Prefs::HasKey(seeded.key)) {
+            Prefs::SetInt(seeded.key, seeded.defaultValue);
+        }
+    }
+    Prefs::Save();
+}
+
+void GameManager::OnFrame() {
+    if (Keys::Up(Key::Space)) {
+        Engine::Get().GetDevice().CaptureScreen(kScreenshotFile);
+    }
+}
+
+void GameManager::OnGameStateChanged() {
+    if (MenuManager* menus = MenuManager::Instance()) {
+        Stack_Peek = menus->NavigationStackPeek();
+    }
+}
+
+} // namespace snow

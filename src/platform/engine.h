@@ -1,0 +1,219 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio_source.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/preference_store.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+#include "platform/sequence_runner.h"
+#include "platform/services.h"
+#include "platform/trace.h"
+
+namespace snow {
+
+class Behaviour;
+class BoxTrigger;
+class Button;
+class Graphic;
+class TweenBase;
+class ContactSystem;
+class UiInput;
+
+struct EngineConfig {
+    std::string dataDir;   ///< where prefs.json and screenshots go; empty keeps preferences in memory
+    std::string assetsDir; ///< folder with sprites/ (SVG); sizes are read from there when present
+    uint64_t seed = 1;
+    float maxFrameStep = 0.1f; ///< longer frames (a stall, a debugger) count as this much time
+};
+
+/// Scaled and unscaled time of the current frame.
+struct Clock {
+    double now = 0.0;         ///< scaled seconds since start
+    double unscaledNow = 0.0; ///< real seconds since start
+    float deltaTime = 0.0f;   ///< scaled step of this frame
+    float unscaledDeltaTime = 0.0f;
+    float timeScale = 1.0f;
+    uint64_t frame = 0;
+};
+
+/// Draws a finished frame (the SDL window, the offscreen renderer); the headless engine may have none.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void DrawFrame(Engine& engine) = 0;
+};
+
+/// Answers the alpha of a sprite's pixel for hit tests; without one, pictures count as opaque.
+class SpritePixels {
+public:
+    virtual ~SpritePixels() = default;
+    /// Alpha 0..1 at normalised picture coordinates (u right, v down), or 1 when unknown.
+    [[nodiscard]] virtual float AlphaAt(Sprite sprite, float u, float v) const = 0;
+};
+
+/// The engine: owns the scene and every system, and runs one frame at a time. Exactly one engine is current;
+/// game code reaches it through the static facades below.
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Current();
+
+    /// One frame. Its order, which the game depends on:
+    ///  1. input of this frame (already fed by the backend or script)
+    ///  2. first-frame steps of behaviours enabled since the last frame
+    ///  3. trigger contacts (only while the time scale is above 0)
+    ///  4. button clicks (pointer presses and releases, button keys)
+    ///  5. per-frame steps
+    ///  6. due scheduled calls, then due timed sequences
+    ///  7. tweens and cross-fades
+    ///  8. drawing
+    ///  9. end-of-frame waits
+    /// 10. deferred destroys, and the per-frame input flags cleared
+    void Step(float unscaledDt);
+
+    [[nodiscard]] Scene& GetScene() { return *m_scene; }
+    [[nodiscard]] Clock& GetClock() { return m_clock; }
+    [[nodiscard]] InputState& GetInput() { return m_input; }
+    [[nodiscard]] RandomGenerator& GetRandom() { return m_random; }
+    [[nodiscard]] PreferenceStore& GetPrefs() { return m_prefs; }
+    [[nodiscard]] Trace& GetTrace() { return m_trace; }
+    [[nodiscard]] AssetTable& GetAssets() { return m_assets; }
+    [[nodiscard]] Scheduler& GetScheduler() { return m_scheduler; }
+    [[nodiscard]] SequenceRunner& GetSequences() { return m_sequences; }
+    [[nodiscard]] AudioBackend& GetAudio() { return *m_audio; }
+    [[nodiscard]] Device& GetDevice() { return *m_device; }
+    [[nodiscard]] RecordingDevice* GetRecordingDevice() { return m_recordingDevice.get(); }
+    [[nodiscard]] const EngineConfig& Config() const { return m_config; }
+    [[nodiscard]] UiInput& GetUi() { return *m_ui; }
+    [[nodiscard]] AdNetwork& GetAds() { return *m_ads; }
+    [[nodiscard]] Leaderboard& GetLeaderboard() { return *m_leaderboard; }
+    void SetAds(AdNetwork* ads) { m_ads = ads ? ads : m_recordingAds.get(); }
+    void SetLeaderboard(Leaderboard* board) { m_leaderboard = board ? board : m_recordingLeaderboard.get(); }
+    [[nodiscard]] RecordingAdNetwork& GetRecordingAds() { return *m_recordingAds; }
+    [[nodiscard]] RecordingLeaderboard& GetRecordingLeaderboard() { return *m_recordingLeaderboard; }
+
+    void SetAudio(AudioBackend* audio);
+    void SetDevice(Device* device);
+    void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }
+    void SetSpritePixels(const SpritePixels* pixels) { m_pixels = pixels; }
+    [[nodiscard]] const SpritePixels* GetSpritePixels() const { return m_pixels; }
+
+    /// Asks for the scene of that name to replace the loaded one after the current frame; the app's loop loads it.
+    void RequestSceneLoad(std::string name) { m_sceneRequest = std::move(name); }
+    [[nodiscard]] std::string TakeSceneLoadRequest() { return std::exchange(m_sceneRequest, {}); }
+
+    void RequestQuit() { m_quit = true; }
+    [[nodiscard]] bool QuitRequested() const;
+
+    /// Replaces the loaded scene's objects (all but those kept across loads) with nothing and renames it; the
+    /// loader fills it afterwards.
+    void BeginSceneLoad(std::string name);
+
+    // Lifecycle, driven by the scene.
+    void OnActivated(Behaviour& b);
+    void OnDeactivated(Behaviour& b);
+    void OnAttached(Component& c);
+    void OnDestroying(Component& c);
+
+    [[nodiscard]] size_t BehaviourCount() const { return m_behaviours.size(); }
+
+private:
+    void RunFirstFrameSteps();
+    void RunFrameSteps();
+    void AdvanceTweens();
+    void FlushDestroyed();
+
+    EngineConfig m_config;
+    Clock m_clock;
+    InputState m_input;
+    RandomGenerator m_random;
+    PreferenceStore m_prefs;
+    Trace m_trace;
+    AssetTable m_assets;
+    Scheduler m_scheduler;
+    SequenceRunner m_sequences;
+    RecordingAudio m_recordingAudio;
+    AudioBackend* m_audio = &m_recordingAudio;
+    std::unique_ptr<RecordingDevice> m_recordingDevice;
+    Device* m_device = nullptr;
+    std::unique_ptr<RecordingAdNetwork> m_recordingAds;
+    std::unique_ptr<RecordingLeaderboard> m_recordingLeaderboard;
+    AdNetwork* m_ads = nullptr;
+    Leaderboard* m_leaderboard = nullptr;
+    FrameRenderer* m_renderer = nullptr;
+    const SpritePixels* m_pixels = nullptr;
+    std::unique_ptr<ContactSystem> m_contacts;
+    std::unique_ptr<UiInput> m_ui;
+    std::unique_ptr<Scene> m_scene;
+
+    std::vector<Behaviour*> m_behaviours;
+    std::vector<Behaviour*> m_firstFrameQueue;
+    std::vector<Behaviour*> m_firstFrameBatch;
+    std::vector<TweenBase*> m_tweens;
+    std::vector<Graphic*> m_graphics;
+    bool m_hasDestroyed = false;
+    bool m_quit = false;
+    std::string m_sceneRequest;
+    Engine* m_previous = nullptr;
+};
+
+/// Scaled and unscaled time.
+class Time {
+public:
+    [[nodiscard]] static double Now() { return Engine::Get().GetClock().now; }
+    [[nodiscard]] static double UnscaledNow() { return Engine::Get().GetClock().unscaledNow; }
+    [[nodiscard]] static float DeltaTime() { return Engine::Get().GetClock().deltaTime; }
+    [[nodiscard]] static float UnscaledDeltaTime() { return Engine::Get().GetClock().unscaledDeltaTime; }
+    [[nodiscard]] static float Scale() { return Engine::Get().GetClock().timeScale; }
+    /// Takes effect from the next frame's step; 0 holds scaled calls, sequences and scaled tweens.
+    static void SetScale(float scale);
+    [[nodiscard]] static uint64_t Frame() { return Engine::Get().GetClock().frame; }
+};
+
+/// Key tests of the current frame.
+class Keys {
+public:
+    [[nodiscard]] static bool Down(Key key) { return Engine::Get().GetInput().KeyDown(key); }
+    [[nodiscard]] static bool Up(Key key) { return Engine::Get().GetInput().KeyUp(key); }
+};
+
+/// The one random generator.
+class Random {
+public:
+    [[nodiscard]] static int32_t Range(int32_t min, int32_t maxExclusive) {
+        return Engine::Get().GetRandom().Range(min, maxExclusive);
+    }
+    [[nodiscard]] static float Range(float min, float maxExclusive) {
+        return Engine::Get().GetRandom().Range(min, maxExclusive);
+    }
+};
+
+/// The preference store.
+class Prefs {
+public:
+    [[nodiscard]] static int32_t GetInt(std::string_view key) { return Engine::Get().GetPrefs().GetInt(key); }
+    static void SetInt(std::string_view key, int32_t value) { Engine::Get().GetPrefs().SetInt(key, value); }
+    [[nodiscard]] static bool HasKey(std::string_view key) { return Engine::Get().GetPrefs().HasKey(key); }
+    static void Save() { Engine::Get().GetPrefs().Save(); }
+};
+
+/// Registers a function that puts process-wide state back to its start; every new engine runs them all, so that
+/// each engine (each test) starts as a fresh process would.
+void RegisterStaticReset(void (*reset)());
+
+} // namespace snow

@@ -1,0 +1,607 @@
+#include "platform/scene_loader.h"
+
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/behaviour.h"
+#include "platform/engine.h"
+#include "platform/field_util.h"
+
+namespace snow {
+
+using nlohmann::json;
+
+namespace {
+
+struct LoadError : std::runtime_error {
+    LoadError(const std::string& object, const std::string& field, const std::string& message)
+        : std::runtime_error(message), objectPath(object), fieldName(field) {}
+    std::string objectPath;
+    std::string fieldName;
+};
+
+struct PendingComponent {
+    Component* component;
+    SceneObject* object;
+    const json* spec;
+};
+
+std::string TypeName(const json& v) {
+    switch (v.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+        return "an integer";
+    case json::value_t::number_float:
+        return "a number";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::object:
+        return "an object";
+    default:
+        return "a value";
+    }
+}
+
+class Loader {
+public:
+    Loader(Engine& engine, std::string file) : m_engine(engine), m_scene(engine.GetScene()), m_file(std::move(file)) {}
+
+    void Load(const json& doc, const SceneRequirements& req) {
+        if (!doc.is_object()) {
+            throw LoadError("", "", "the scene file must hold a JSON object");
+        }
+        std::string name = doc.value("scene", std::string("Scene"));
+        m_engine.BeginSceneLoad(name);
+        m_engine.GetAssets().Clear();
+        if (doc.contains("assets")) {
+            LoadAssets(doc.at("assets"));
+        }
+        if (doc.contains("templates")) {
+            MergeTemplates(doc.at("templates"), m_file);
+        }
+        if (doc.contains("include")) {
+            if (!doc.at("include").is_array()) {
+                throw LoadError("", "include", "must be an array of file names");
+            }
+            for (const auto& inc : doc.at("include")) {
+                if (!inc.is_string()) {
+                    throw LoadError("", "include", "file names must be strings");
+                }
+                LoadInclude(inc.get<std::string>());
+            }
+        }
+        if (!doc.contains("objects") || !doc.at("objects").is_array()) {
+            throw LoadError("", "objects", "the scene needs an array \"objects\"");
+        }
+        m_scene.BeginLoad();
+        try {
+            for (const auto& o : doc.at("objects")) {
+                BuildObject(Expand(o, "", 0), nullptr, "");
+            }
+            for (auto& p : m_pending) {
+                ApplyFields(p);
+            }
+            CheckRequirements(req);
+        } catch (...) {
+            m_scene.AbortLoad();
+            throw;
+        }
+        for (auto& p : m_pending) {
+            p.component->OnLoaded();
+        }
+        m_scene.EndLoad();
+    }
+
+private:
+    void MergeTemplates(const json& templates, const std::string& from) {
+        if (!templates.is_object()) {
+            throw LoadError("", "templates", "must be an object of named objects (in " + from + ")");
+        }
+        for (auto it = templates.begin(); it != templates.end(); ++it) {
+            if (m_templates.contains(it.key())) {
+                throw LoadError("", "templates", "template '" + it.key() + "' is defined twice (again in " + from + ")");
+            }
+            m_templates[it.key()] = it.value();
+        }
+    }
+
+    // An included file adds assets and templates; its paths are relative to the including scene file.
+    void LoadInclude(const std::string& name) {
+        std::string dir = m_file.substr(0, m_file.find_last_of('/') == std::string::npos ? 0 : m_file.find_last_of('/') + 1);
+        std::string path = dir + name;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            throw LoadError("", "include", "cannot read " + path);
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        json inc = json::parse(text.str(), nullptr, false);
+        if (inc.is_discarded() || !inc.is_object()) {
+            throw LoadError("", "include", path + " is not a JSON object");
+        }
+        if (inc.contains("assets")) {
+            LoadAssets(inc.at("assets"));
+        }
+        if (inc.contains("templates")) {
+            MergeTemplates(inc.at("templates"), path);
+        }
+    }
+
+    void LoadAssets(const json& assets) {
+        const std::string spriteDir = m_engine.Config().assetsDir.empty()
+                                          ? std::string()
+                                          : m_engine.Config().assetsDir + "/sprites/";
+        if (assets.contains("sprites")) {
+            for (const auto& s : assets.at("sprites")) {
+                if (!s.is_string()) {
+                    throw LoadError("", "assets.sprites", "sprite names must be strings, got " + TypeName(s));
+                }
+                Vec2 size = spriteDir.empty() ? Vec2{} : ReadSvgSize(spriteDir + s.get<std::string>() + ".svg");
+                m_engine.GetAssets().AddSprite(s.get<std::string>(), size);
+            }
+        }
+        if (assets.contains("clips")) {
+            for (const auto& c : assets.at("clips")) {
+                if (!c.is_string()) {
+                    throw LoadError("", "assets.clips", "clip names must be strings, got " + TypeName(c));
+                }
+                m_engine.GetAssets().AddClip(c.get<std::string>());
+            }
+        }
+    }
+
+    static void Substitute(json& v, const json& params) {
+        if (v.is_string()) {
+            const std::string& s = v.get_ref<const std::string&>();
+            if (s.size() > 1 && s[0] == '$' && s[1] != '{' && params.contains(s.substr(1))) {
+                v = params.at(s.substr(1));
+                return;
+            }
+            std::string out = s;
+            for (auto it = params.begin(); it != params.end(); ++it) {
+                std::string key = "${" + it.key() + "}";
+                std::string text = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+                for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + text.size())) {
+                    out.replace(at, key.size(), text);
+                }
+            }
+            if (out != s) {
+                v = out;
+            }
+        } else if (v.is_array() || v.is_object()) {
+            for (auto& e : v) {
+                Substitute(e, params);
+            }
+        }
+    }
+
+    json Expand(const json& o, const std::string& parentPath, int depth) {
+        if (!o.is_object()) {
+            throw LoadError(parentPath, "", "an object entry must be a JSON object, got " + TypeName(o));
+        }
+        if (!o.contains("template")) {
+            return o;
+        }
+        if (depth > 8) {
+            throw LoadError(parentPath, "template", "templates nest too deeply");
+        }
+        std::string name = o.at("template").is_string() ? o.at("template").get<std::string>() : "";
+        if (!m_templates.contains(name)) {
+            throw LoadError(parentPath + "/" + o.value("name", std::string("?")), "template",
+                            "unknown template '" + name + "'");
+        }
+        json expanded = m_templates.at(name);
+        if (o.contains("params")) {
+            Substitute(expanded, o.at("params"));
+        }
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == "template" || it.key() == "params") {
+                continue;
+            }
+            if (it.key() == "components" || it.key() == "children") {
+                for (const auto& extra : it.value()) {
+                    expanded[it.key()].push_back(extra);
+                }
+            } else {
+                expanded[it.key()] = it.value();
+            }
+        }
+        return Expand(expanded, parentPath, depth + 1);
+    }
+
+    static Vec3 ReadVec3(const json& v, const std::string& path, const char* field, Vec3 fallback) {
+        if (v.is_number()) {
+            float f = v.get<float>();
+            return std::string_view(field) == "rotation" ? Vec3{0, 0, f} : Vec3{f, f, f};
+        }
+        if (!v.is_array() || v.size() < 2 || v.size() > 3) {
+            throw LoadError(path, field, std::string("expected [x, y] or [x, y, z], got ") + TypeName(v));
+        }
+        for (const auto& e : v) {
+            if (!e.is_number()) {
+                throw LoadError(path, field, "expected numbers");
+            }
+        }
+        return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fallback.z};
+    }
+
+    void BuildObject(json specIn, SceneObject* parent, const std::string& parentPath) {
+        // Components keep pointers into their spec until the field pass: specs live in a deque that never moves.
+        m_keep.push_back(std::move(specIn));
+        const json& spec = m_keep.back();
+        static const char* kKeys[] = {"name",  "tag",  "active",     "keep",     "position", "rotation",
+                                      "scale", "size", "components", "children", "comment"};
+        if (!spec.contains("name") || !spec.at("name").is_string()) {
+            throw LoadError(parentPath, "name", "every object needs a string \"name\"");
+        }
+        std::string name = spec.at("name").get<std::string>();
+        std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            bool known = false;
+            for (const char* k : kKeys) {
+                known = known || it.key() == k;
+            }
+            if (!known) {
+                throw LoadError(path, it.key(), "unknown object key");
+            }
+        }
+        SceneObject* o = m_scene.CreateObject(name, parent);
+        if (spec.contains("tag")) {
+            if (!spec.at("tag").is_string()) {
+                throw LoadError(path, "tag", "expected a string, got " + TypeName(spec.at("tag")));
+            }
+            o->SetTag(spec.at("tag").get<std::string>());
+        }
+        if (spec.contains("active")) {
+            if (!spec.at("active").is_boolean()) {
+                throw LoadError(path, "active", "expected a boolean, got " + TypeName(spec.at("active")));
+            }
+            o->SetActive(spec.at("active").get<bool>());
+        }
+        if (spec.value("keep", false)) {
+            o->KeepAcrossSceneLoads();
+        }
+        if (spec.contains("position")) {
+            o->SetLocalPosition(ReadVec3(spec.at("position"), path, "position", {}));
+        }
+        if (spec.contains("rotation")) {
+            o->SetLocalEuler(ReadVec3(spec.at("rotation"), path, "rotation", {}));
+        }
+        if (spec.contains("scale")) {
+            o->SetLocalScale(ReadVec3(spec.at("scale"), path, "scale", {1, 1, 1}));
+        }
+        if (spec.contains("size")) {
+            Vec3 s = ReadVec3(spec.at("size"), path, "size", {});
+            o->SetSize({s.x, s.y});
+        }
+        if (spec.contains("components")) {
+            if (!spec.at("components").is_array()) {
+                throw LoadError(path, "components", "expected an array");
+            }
+            for (const auto& c : spec.at("components")) {
+                if (!c.is_object() || !c.contains("type") || !c.at("type").is_string()) {
+                    throw LoadError(path, "components", "every component needs a string \"type\"");
+                }
+                std::string type = c.at("type").get<std::string>();
+                const ComponentType* t = ComponentRegistry::Get().Find(type);
+                if (!t) {
+                    throw LoadError(path, "type", "unknown component type '" + type + "'");
+                }
+                Component* comp = o->Attach(t->create());
+                m_pending.push_back({comp, o, &c});
+            }
+        }
+        if (spec.contains("children")) {
+            if (!spec.at("children").is_array()) {
+                throw LoadError(path, "children", "expected an array");
+            }
+            for (const auto& child : spec.at("children")) {
+                BuildObject(Expand(child, path, 0), o, path);
+            }
+        }
+    }
+
+    SceneObject* ResolvePath(SceneObject* from, const std::string& ref) {
+        if (ref == "." || ref == ".." || ref.rfind("./", 0) == 0 || ref.rfind("../", 0) == 0) {
+            SceneObject* cur = from;
+            std::string_view rest = ref;
+            while (!rest.empty() && cur) {
+                size_t slash = rest.find('/');
+                std::string_view part = rest.substr(0, slash);
+                rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+                if (part == ".") {
+                    continue;
+                }
+                if (part == "..") {
+                    cur = cur->Parent();
+                } else {
+                    cur = cur->FindChild(part);
+                }
+            }
+            return cur;
+        }
+        return m_scene.FindPath(ref);
+    }
+
+    void SetValue(const FieldValue& field, const json& v, SceneObject* owner, const std::string& path,
+                  const std::string& fieldName) {
+        auto wrong = [&](const char* expected) {
+            throw LoadError(path, fieldName, std::string("expected ") + expected + ", got " + TypeName(v));
+        };
+        std::visit(
+            [&](auto f) {
+                using T = decltype(f);
+                if constexpr (std::is_same_v<T, bool*>) {
+                    if (!v.is_boolean()) {
+                        wrong("a boolean");
+                    }
+                    *f = v.get<bool>();
+                } else if constexpr (std::is_same_v<T, int32_t*>) {
+                    if (!v.is_number_integer()) {
+                        wrong("an integer");
+                    }
+                    *f = v.get<int32_t>();
+                } else if constexpr (std::is_same_v<T, float*>) {
+                    if (!v.is_number()) {
+                        wrong("a number");
+                    }
+                    *f = v.get<float>();
+                } else if constexpr (std::is_same_v<T, std::string*>) {
+                    if (!v.is_string()) {
+                        wrong("a string");
+                    }
+                    *f = v.get<std::string>();
+                } else if constexpr (std::is_same_v<T, Vec2*>) {
+                    Vec3 p = ReadVec3(v, path, fieldName.c_str(), {});
+                    *f = {p.x, p.y};
+                } else if constexpr (std::is_same_v<T, Vec3*>) {
+                    *f = ReadVec3(v, path, fieldName.c_str(), {});
+                } else if constexpr (std::is_same_v<T, Color*>) {
+                    *f = ReadColor(v, path, fieldName);
+                } else if constexpr (std::is_same_v<T, EnumField>) {
+                    if (v.is_string()) {
+                        int i = f.info->Find(v.get<std::string>());
+                        if (i < 0) {
+                            throw LoadError(path, fieldName,
+                                            "'" + v.get<std::string>() + "' is not a " + std::string(f.info->typeName));
+                        }
+                        *f.value = i;
+                    } else if (v.is_number_integer()) {
+                        *f.value = v.get<int32_t>();
+                    } else {
+                        wrong("a name or an integer");
+                    }
+                } else if constexpr (std::is_same_v<T, ObjectRef*>) {
+                    f->SetId(ReadRef(v, owner, path, fieldName)->Id());
+                } else if constexpr (std::is_same_v<T, RefField>) {
+                    if (v.is_null()) {
+                        f.ref->Clear();
+                        return;
+                    }
+                    SceneObject* target = ReadRef(v, owner, path, fieldName);
+                    for (const auto& c : target->Components()) {
+                        if (f.type->accepts(c.get())) {
+                            f.ref->SetFrom(c.get());
+                            return;
+                        }
+                    }
+                    throw LoadError(path, fieldName,
+                                    "'" + v.get<std::string>() + "' has no " + std::string(f.type->typeName));
+                } else if constexpr (std::is_same_v<T, Sprite*>) {
+                    if (v.is_null()) {
+                        *f = {};
+                        return;
+                    }
+                    if (!v.is_string()) {
+                        wrong("a sprite name");
+                    }
+                    Sprite s = m_engine.GetAssets().FindSprite(v.get<std::string>());
+                    if (s.IsNone()) {
+                        throw LoadError(path, fieldName, "unknown sprite '" + v.get<std::string>() + "'");
+                    }
+                    *f = s;
+                } else if constexpr (std::is_same_v<T, AudioClip*>) {
+                    if (v.is_null()) {
+                        *f = {};
+                        return;
+                    }
+                    if (!v.is_string()) {
+                        wrong("a clip name");
+                    }
+                    AudioClip c = m_engine.GetAssets().FindClip(v.get<std::string>());
+                    if (c.IsNone()) {
+                        throw LoadError(path, fieldName, "unknown clip '" + v.get<std::string>() + "'");
+                    }
+                    *f = c;
+                } else if constexpr (std::is_same_v<T, ListField>) {
+                    if (!v.is_array()) {
+                        wrong("an array");
+                    }
+                    f.ops->resize(f.list, v.size());
+                    for (size_t i = 0; i < v.size(); ++i) {
+                        SetValue(f.ops->element(f.list, i), v[i], owner, path,
+                                 fieldName + "[" + std::to_string(i) + "]");
+                    }
+                } else if constexpr (std::is_same_v<T, std::vector<ClickBinding>*>) {
+                    if (!v.is_array()) {
+                        wrong("an array of bindings");
+                    }
+                    f->clear();
+                    for (size_t i = 0; i < v.size(); ++i) {
+                        f->push_back(ReadBinding(v[i], owner, path, fieldName + "[" + std::to_string(i) + "]"));
+                    }
+                } else if constexpr (std::is_same_v<T, DumpOnlyField>) {
+                    throw LoadError(path, fieldName, "this field is runtime state and cannot be set");
+                }
+            },
+            field);
+    }
+
+    static Color ReadColor(const json& v, const std::string& path, const std::string& fieldName) {
+        if (v.is_string()) {
+            std::string s = v.get<std::string>();
+            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+                auto hex = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+                try {
+                    return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+                } catch (const std::exception&) {
+                }
+            }
+            throw LoadError(path, fieldName, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got '" + s + "'");
+        }
+        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            for (const auto& e : v) {
+                if (!e.is_number()) {
+                    throw LoadError(path, fieldName, "colour channels must be numbers");
+                }
+            }
+            return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        }
+        throw LoadError(path, fieldName, "expected a colour, got " + TypeName(v));
+    }
+
+    SceneObject* ReadRef(const json& v, SceneObject* owner, const std::string& path, const std::string& fieldName) {
+        if (!v.is_string()) {
+            throw LoadError(path, fieldName, "expected an object path, got " + TypeName(v));
+        }
+        SceneObject* target = ResolvePath(owner, v.get<std::string>());
+        if (!target) {
+            throw LoadError(path, fieldName, "dangling reference '" + v.get<std::string>() + "'");
+        }
+        return target;
+    }
+
+    ClickBinding ReadBinding(const json& v, SceneObject* owner, const std::string& path, const std::string& fieldName) {
+        if (!v.is_object() || !v.contains("target") || !v.contains("handler") || !v.at("handler").is_string()) {
+            throw LoadError(path, fieldName, "a binding needs \"target\" and \"handler\"");
+        }
+        ClickBinding b;
+        SceneObject* target = ReadRef(v.at("target"), owner, path, fieldName + ".target");
+        b.target = target;
+        b.handler = v.at("handler").get<std::string>();
+        b.component = v.value("component", std::string());
+        const HandlerInfo* found = nullptr;
+        for (const auto& c : target->Components()) {
+            if (!b.component.empty() && c->TypeName() != b.component) {
+                continue;
+            }
+            if ((found = FindHandler(*c, b.handler)) != nullptr) {
+                break;
+            }
+        }
+        if (!found) {
+            throw LoadError(path, fieldName, "no handler '" + b.handler + "' on '" + target->Path() + "'");
+        }
+        if (v.contains("arg")) {
+            const json& a = v.at("arg");
+            b.hasArg = true;
+            if (a.is_number_integer()) {
+                b.arg = a.get<int32_t>();
+            } else if (a.is_boolean()) {
+                b.arg = a.get<bool>() ? 1 : 0;
+            } else if (a.is_string() && found->enumInfo && found->enumInfo->Find(a.get<std::string>()) >= 0) {
+                b.arg = found->enumInfo->Find(a.get<std::string>());
+            } else {
+                throw LoadError(path, fieldName + ".arg", "unusable argument " + a.dump());
+            }
+        }
+        return b;
+    }
+
+    void ApplyFields(const PendingComponent& p) {
+        std::vector<FieldEntry> fields;
+        CollectFields(*p.component, fields);
+        std::string path = p.object->Path();
+        for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
+            if (it.key() == "type" || it.key() == "comment") {
+                continue;
+            }
+            const FieldEntry* entry = nullptr;
+            for (const auto& f : fields) {
+                if (f.name == it.key()) {
+                    entry = &f;
+                    break;
+                }
+            }
+            if (!entry) {
+                throw LoadError(path, it.key(),
+                                "unknown field of " + std::string(p.component->TypeName()));
+            }
+            SetValue(entry->value, it.value(), p.object, path, std::string(p.component->TypeName()) + "." + it.key());
+        }
+    }
+
+    void CheckRequirements(const SceneRequirements& req) {
+        for (const auto& tag : req.tags) {
+            bool found = false;
+            m_scene.ForEach([&](SceneObject* o) { found = found || o->Tag() == tag; });
+            if (!found) {
+                throw LoadError("", "tag", "the scene needs an object tagged \"" + tag + "\"");
+            }
+        }
+        for (const auto& type : req.componentTypes) {
+            bool found = false;
+            for (const auto& p : m_pending) {
+                found = found || p.component->TypeName() == type;
+            }
+            if (!found) {
+                throw LoadError("", type, "the scene needs a " + type);
+            }
+        }
+    }
+
+    Engine& m_engine;
+    Scene& m_scene;
+    std::string m_file;
+    json m_templates = json::object();
+    std::vector<PendingComponent> m_pending;
+    std::deque<json> m_keep;
+};
+
+} // namespace
+
+SceneLoadResult LoadSceneFromText(Engine& engine, std::string_view text, const std::string& fileName,
+                                  const SceneRequirements& requirements) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        return {false, fileName + ": not valid JSON"};
+    }
+    try {
+        Loader loader(engine, fileName);
+        loader.Load(doc, requirements);
+    } catch (const LoadError& e) {
+        std::string where = fileName;
+        if (!e.objectPath.empty()) {
+            where += ": object '" + e.objectPath + "'";
+        }
+        if (!e.fieldName.empty()) {
+            where += ", field '" + e.fieldName + "'";
+        }
+        return {false, where + ": " + e.what()};
+    } catch (const json::exception& e) {
+        return {false, fileName + ": " + e.what()};
+    }
+    return {};
+}
+
+SceneLoadResult LoadScene(Engine& engine, const std::string& path, const SceneRequirements& requirements) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {false, path + ": cannot be read"};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return LoadSceneFromText(engine, text.str(), path, requirements);
+}
+
+} // namespace snow
