@@ -57,12 +57,13 @@ int RunHeadless(const Options& o) {
             session.RunSeconds(10.0);
         }
         session.WriteEnd();
-        std::printf("snowlane: ran %llu frames (%.2f s of game time), navigation ends on %s\n",
+        std::printf("snowlane: ran %llu frames (%.2f s of game time)\n",
                     static_cast<unsigned long long>(session.GetEngine().GetClock().frame),
-                    session.GetEngine().GetClock().unscaledNow,
-                    session.FindTarget("MenuManager") ? "a live menu" : "no menu");
+                    session.GetEngine().GetClock().unscaledNow);
+        // Shutting down runs destroy steps that may log (the menu manager finds no game manager any more); that
+        // goes to the trace, not to the player's terminal.
+        Log::RemoveSink(&console);
     }
-    Log::RemoveSink(&console);
     return code;
 }
 
