@@ -6,7 +6,11 @@
 #include "menus/base_menu.h"
 #include "menus/menu_manager.h"
 #include "platform/engine_components.h"
+#include "screens/cinimatics.h"
+#include "screens/start_screen.h"
 #include "services/ads_caller_manager.h"
+#include "services/cloud_one_services.h"
+#include "visual/hider.h"
 
 namespace snow {
 
@@ -22,6 +26,10 @@ void RegisterGameComponents() {
     r.Register<ParticleManager>();
     r.Register<Destroyer>();
     r.Register<AdsCallerManager>();
+    r.Register<StartScreen>();
+    r.Register<Cinimatics>();
+    r.Register<CloudOneServices>();
+    r.Register<Hider>();
 }
 
 SceneRequirements GameSceneRequirements() {
