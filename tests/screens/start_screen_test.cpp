@@ -1,0 +1,339 @@
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/sound_manager.h"
+#include "core/game_components.h"
+#include "core/preference_keys.h"
+#include "platform/scene_loader.h"
+#include "screen_session.h"
+#include "screens/start_screen.h"
+#include "services/cloud_one_services.h"
+
+namespace snow::test {
+namespace {
+
+const std::string kTitle = "Root/TitleScreen";
+const std::string kAdfree = kTitle + "/AdfreePopUp";
+const std::string kCredit = kTitle + "/credit";
+const std::string kQuit = kTitle + "/quitPopUp";
+
+/// Shows the title screen anew (a fresh copy, so its start-up runs again) and lets its first frame run.
+void ReshowTitle(ScreenSession& s) {
+    MenuManager::Instance()->PopMenuToState(GameState::StartScene);
+    s.Session().RunFrames(1);
+}
+
+// ---- the ad-free offer ----
+
+struct AdfreeCase {
+    int32_t adFree;
+    bool adsRemoved;
+    bool shown;
+};
+
+class TitleAdfreeOffer : public ::testing::TestWithParam<AdfreeCase> {};
+
+TEST_P(TitleAdfreeOffer, FollowsTheCounterModuloThreeUnlessAdsAreRemoved) {
+    const AdfreeCase c = GetParam();
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    GameManager::Instance()->AdFree = c.adFree;
+    if (c.adsRemoved) {
+        Prefs::SetInt(pref::kRemoveAd, 1);
+    }
+    ReshowTitle(s);
+    ASSERT_TRUE(s.IsShown(kTitle));
+    EXPECT_EQ(s.IsShown(kAdfree), c.shown) << "AdFree " << c.adFree << ", removeAd " << c.adsRemoved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, TitleAdfreeOffer,
+                         ::testing::Values(AdfreeCase{0, false, true}, AdfreeCase{1, false, false},
+                                           AdfreeCase{2, false, false}, AdfreeCase{3, false, true},
+                                           AdfreeCase{4, false, false}, AdfreeCase{5, false, false},
+                                           AdfreeCase{6, false, true}, AdfreeCase{0, true, false},
+                                           AdfreeCase{3, true, false}, AdfreeCase{4, true, false}));
+
+TEST(TitleAdfreeOffer, TheRequestNeverHidesAShownPopup) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    GameManager::Instance()->AdFree = 3;
+    ReshowTitle(s);
+    ASSERT_TRUE(s.IsShown(kAdfree));
+    GameManager::Instance()->AdFree = 4;
+    s.Find(kTitle)->GetComponent<StartScreen>()->AdsFreeRequest();
+    EXPECT_TRUE(s.IsShown(kAdfree));
+}
+
+/// Notes, at the moment its object is hidden, how many saves the store has made and what removeAd holds.
+class HideProbe final : public Behaviour {
+    SNOW_COMPONENT(HideProbe)
+public:
+    void OnDisable() override {
+        ++hides;
+        savesAtHide = Engine::Get().GetPrefs().SaveCount();
+        removeAdAtHide = Prefs::GetInt(pref::kRemoveAd);
+    }
+    int hides = 0;
+    int savesAtHide = -1;
+    int32_t removeAdAtHide = -1;
+};
+
+TEST(TitleAdfreeOffer, RemoveAdsSavesTheRemovalBeforeThePopupCloses) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    GameManager::Instance()->AdFree = 0;
+    ReshowTitle(s);
+    ASSERT_TRUE(s.IsShown(kAdfree));
+    auto* probe = s.Find(kAdfree)->AddComponent<HideProbe>();
+    const int savesBefore = s.GetEngine().GetPrefs().SaveCount();
+
+    ASSERT_TRUE(s.Session().Click(kAdfree + "/RemoveAdsButton"));
+    s.Session().RunFrames(1);
+
+    EXPECT_FALSE(s.IsShown(kAdfree));
+    ASSERT_EQ(probe->hides, 1);
+    EXPECT_EQ(probe->removeAdAtHide, 1);
+    EXPECT_EQ(probe->savesAtHide, savesBefore + 1) << "the store must be saved before the popup is hidden";
+    // Once removed, the offer does not come back, even on a count that would show it.
+    GameManager::Instance()->AdFree = 3;
+    ReshowTitle(s);
+    EXPECT_FALSE(s.IsShown(kAdfree));
+}
+
+TEST(TitleAdfreeOffer, TheCloseControlHidesThePopupAndKeepsTheAds) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    GameManager::Instance()->AdFree = 0;
+    ReshowTitle(s);
+    ASSERT_TRUE(s.IsShown(kAdfree));
+    ASSERT_TRUE(s.Session().Click(kAdfree + "/CloseButton"));
+    s.Session().RunFrames(1);
+    EXPECT_FALSE(s.IsShown(kAdfree));
+    EXPECT_FALSE(Prefs::HasKey(pref::kRemoveAd));
+}
+
+// ---- start-up: music, time, high score ----
+
+TEST(TitleStartUp, StopsTheBackgroundThenAssignsTrackOneAndLoopsTrackThree) {
+    ScreenSession s;
+    const size_t mark = s.Mark();
+    ASSERT_TRUE(s.Start());
+    const std::vector<std::string> expected = {
+        R"("op":"stop","clip":null,"source":"SoundManager")",
+        R"("op":"stop","clip":null,"source":"Looper")",
+        R"("op":"assign","clip":"BGz1","source":"SoundManager")",
+        R"("op":"assign","clip":"BGz3","source":"Looper")",
+        R"("op":"play","clip":"BGz3","source":"Looper")",
+    };
+    const std::vector<std::string> sounds = s.SoundsSince(mark);
+    ASSERT_EQ(sounds.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(sounds[i].find(expected[i]), std::string::npos) << sounds[i];
+    }
+}
+
+TEST(TitleStartUp, ReturningToTheTitleRestartsTheLoopAndLeavesTheOwnSourceSilent) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    MenuManager::Instance()->PushMenu(GameState::Cinimatics);
+    s.Session().RunFrames(2);
+    auto* sound = SoundManager::Instance();
+    ASSERT_FALSE(sound->Looper->IsPlaying()) << "the cinematic stops the title loop";
+
+    ReshowTitle(s);
+    auto* own = sound->Object().GetComponent<AudioSource>();
+    EXPECT_EQ(own->clip, sound->BGz[1]);
+    EXPECT_FALSE(own->IsPlaying());
+    EXPECT_EQ(sound->Looper->clip, sound->BGz[3]);
+    EXPECT_TRUE(sound->Looper->IsPlaying());
+}
+
+class TitleTimeScale : public ::testing::TestWithParam<float> {};
+
+TEST_P(TitleTimeScale, IsBackToOneWhenTheTitleStarts) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    Time::SetScale(GetParam()); // a run left from its pause menu
+    s.Session().RunFrames(1);
+    ASSERT_EQ(Time::Scale(), GetParam());
+    ReshowTitle(s);
+    s.Session().RunFrames(1);
+    EXPECT_EQ(Time::Scale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frozen, TitleTimeScale, ::testing::Values(0.0f, 0.25f));
+
+class TitleHighScore : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(TitleHighScore, TheStoredValueIsSubmittedToTheBoardAtEveryStart) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    Prefs::SetInt(pref::kHighscore, GetParam());
+    const size_t mark = s.Mark();
+    ReshowTitle(s);
+    const auto submitted = s.Since(mark, R"("ev":"leaderboard")");
+    ASSERT_EQ(submitted.size(), 1u);
+    EXPECT_NE(submitted[0].find(R"("board":"highscore","score":)" + std::to_string(GetParam()) + "}"),
+              std::string::npos)
+        << submitted[0];
+    EXPECT_EQ(s.GetEngine().GetRecordingLeaderboard().lastScore, static_cast<int64_t>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, TitleHighScore, ::testing::Values(0, 70, 12340, INT32_MAX));
+
+TEST(TitleHighScore, ZeroIsSubmittedWhenNoHighScoreIsStored) {
+    // The game manager here is switched off, so nothing seeds the store: the title screen reads a missing key.
+    RegisterGameComponents();
+    Engine engine;
+    const auto loaded = LoadSceneFromText(engine, R"({
+      "scene": "Bare",
+      "assets": {"clips": ["t0", "t1", "t2", "t3"]},
+      "objects": [
+        {"name": "Game", "components": [{"type": "GameManager", "enabled": false}]},
+        {"name": "Board", "components": [{"type": "CloudOneServices"}]},
+        {"name": "Sound", "components": [{"type": "AudioSource"}, {"type": "SoundManager",
+          "Looper": "Sound/Looper", "BGz": ["t0", "t1", "t2", "t3"]}],
+         "children": [{"name": "Looper", "components": [{"type": "AudioSource"}]}]},
+        {"name": "Title", "components": [{"type": "StartScreen", "state": "StartScene"}]}
+      ]})",
+                                          "bare_title.json");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    engine.Step(1.0f / 60.0f);
+    ASSERT_FALSE(Prefs::HasKey(pref::kHighscore));
+    EXPECT_EQ(engine.GetRecordingLeaderboard().submissions, 1);
+    EXPECT_EQ(engine.GetRecordingLeaderboard().lastScore, 0);
+}
+
+// ---- keys and buttons ----
+
+TEST(TitleBackKey, EscapeShowsTheQuitPopupAndNothingElse) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_FALSE(s.IsShown(kQuit));
+    const bool adfreeBefore = s.IsShown(kAdfree);
+    const size_t mark = s.Mark();
+    for (int press = 1; press <= 2; ++press) {
+        s.GetEngine().GetInput().PressKey(Key::Escape);
+        s.Session().RunFrames(1);
+        s.GetEngine().GetInput().ReleaseKey(Key::Escape);
+        s.Session().RunFrames(1);
+        EXPECT_TRUE(s.IsShown(kQuit)) << "after press " << press;
+    }
+    EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
+    EXPECT_FALSE(s.IsShown("Root/ExitPanel"));
+    EXPECT_EQ(s.IsShown(kAdfree), adfreeBefore);
+    EXPECT_FALSE(s.IsShown(kCredit));
+    EXPECT_TRUE(s.Since(mark).empty()) << "no navigation, sound, preference or platform request: " << s.Since(mark)[0];
+}
+
+TEST(TitleQuitPopup, StayHidesItAndQuitAsksThePlatformToClose) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    s.Find(kTitle)->GetComponent<StartScreen>()->quitPopUp.Get()->SetActive(true);
+    ASSERT_TRUE(s.Session().Click(kQuit + "/StayButton"));
+    s.Session().RunFrames(1);
+    EXPECT_FALSE(s.IsShown(kQuit));
+    EXPECT_FALSE(s.Session().Finished());
+
+    ASSERT_TRUE(s.Session().Click(kTitle + "/QuitButton")); // the corner button opens the popup too
+    s.Session().RunFrames(1);
+    ASSERT_TRUE(s.IsShown(kQuit));
+    ASSERT_TRUE(s.Session().Click(kQuit + "/QuitButton"));
+    s.Session().RunFrames(1);
+    EXPECT_EQ(s.Sink().Count(R"("ev":"quit")"), 1);
+    EXPECT_TRUE(s.Session().Finished());
+}
+
+TEST(TitleButtons, TheLeaderboardButtonDoesNothing) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    const auto submissions = s.GetEngine().GetRecordingLeaderboard().submissions;
+    const bool adfreeBefore = s.IsShown(kAdfree);
+    const size_t mark = s.Mark();
+    ASSERT_TRUE(s.Session().Click(kTitle + "/LeaderboardButton"));
+    s.Session().RunFrames(3);
+    const auto lines = s.Since(mark);
+    ASSERT_EQ(lines.size(), 1u) << lines.back();
+    EXPECT_NE(lines[0].find(R"("ev":"click","button":"Root/TitleScreen/LeaderboardButton")"), std::string::npos);
+    EXPECT_EQ(s.GetEngine().GetRecordingLeaderboard().submissions, submissions);
+    EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
+    EXPECT_EQ(s.IsShown(kAdfree), adfreeBefore);
+    EXPECT_FALSE(s.IsShown(kCredit));
+    EXPECT_FALSE(s.IsShown(kQuit));
+}
+
+struct PushCase {
+    const char* button;
+    GameState pushed;
+    int32_t adFreeAdded;
+    const char* screen;
+};
+
+class TitleButtons : public ::testing::TestWithParam<PushCase> {};
+
+TEST_P(TitleButtons, PushTheirScreenOverTheTitle) {
+    const PushCase c = GetParam();
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    const int32_t adFree = GameManager::Instance()->AdFree;
+    const size_t mark = s.Mark();
+    ASSERT_TRUE(s.Session().Click(kTitle + "/" + c.button));
+    const auto clickFrame = s.GetEngine().GetClock().frame + 1;
+    s.Session().RunFrames(1);
+    EXPECT_EQ(s.Stack(), (std::vector<GameState>{GameState::StartScene, c.pushed}));
+    EXPECT_EQ(GameManager::Instance()->Stack_Peek, c.pushed);
+    EXPECT_EQ(GameManager::Instance()->AdFree, adFree + c.adFreeAdded);
+    EXPECT_TRUE(s.IsShown(std::string("Root/") + c.screen));
+    EXPECT_EQ(s.Find(kTitle), nullptr) << "the title copy goes when a full screen is pushed over it";
+    for (const std::string& l : s.Since(mark, R"("ev":"sound","op":"oneshot")")) {
+        EXPECT_EQ(l.find("\"frame\":" + std::to_string(clickFrame) + ","), std::string::npos)
+            << "the button itself plays no sound: " << l;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TitleButtons,
+    ::testing::Values(PushCase{"PlayButton", GameState::Cinimatics, 1, "CinematicScreen"},
+                      PushCase{"StoreButton", GameState::StoreScene, 0, "StoreScreen"},
+                      PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen"},
+                      PushCase{"RateUsButton", GameState::RateUs, 0, "RateUsScreen"}),
+    [](const ::testing::TestParamInfo<PushCase>& p) { return std::string(p.param.button); });
+
+TEST(TitleButtons, CreditsOpenAndCloseWithTheirOwnControl) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Session().Click(kTitle + "/CreditsButton"));
+    s.Session().RunFrames(1);
+    ASSERT_TRUE(s.IsShown(kCredit));
+    // The open panel catches taps meant for the buttons beneath it.
+    ASSERT_TRUE(s.Session().Click(kTitle + "/PlayButton"));
+    s.Session().RunFrames(1);
+    EXPECT_EQ(s.Top(), GameState::StartScene);
+    ASSERT_TRUE(s.Session().Click(kCredit + "/CloseButton"));
+    s.Session().RunFrames(1);
+    EXPECT_FALSE(s.IsShown(kCredit));
+    EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
+}
+
+TEST(TitleButtons, SideScreensComeBackToTheTitleWithTheirBackButton) {
+    for (const char* screen : {"StoreScreen", "SettingsScreen", "RateUsScreen"}) {
+        SCOPED_TRACE(screen);
+        ScreenSession s;
+        ASSERT_TRUE(s.Start());
+        const std::string button = std::string(screen) == "StoreScreen"      ? "StoreButton"
+                                   : std::string(screen) == "SettingsScreen" ? "SettingsButton"
+                                                                             : "RateUsButton";
+        ASSERT_TRUE(s.Session().Click(kTitle + "/" + button));
+        s.Session().RunFrames(1);
+        ASSERT_TRUE(s.Session().Click(std::string("Root/") + screen + "/BackButton"));
+        s.Session().RunFrames(1);
+        EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
+        EXPECT_TRUE(s.IsShown(kTitle));
+    }
+}
+
+} // namespace
+} // namespace snow::test
