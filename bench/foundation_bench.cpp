@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "game_session.h"
@@ -126,7 +127,8 @@ constexpr int kPerGroup = 100;
 /// 1,000 objects in ten groups, each with a BenchMover; half of them ping-pong their position on real time, the
 /// other half their scale on scaled time. Periods and waits are spread so that a few calls and wakes fall due in
 /// every frame rather than all in one.
-void BuildSyntheticScene(Engine& engine) {
+std::vector<BenchMover*> BuildSyntheticScene(Engine& engine) {
+    std::vector<BenchMover*> movers;
     Scene& scene = engine.GetScene();
     for (int g = 0; g < kGroups; ++g) {
         SceneObject* group = scene.CreateObject("Group" + std::to_string(g));
@@ -139,6 +141,7 @@ void BuildSyntheticScene(Engine& engine) {
             auto* mover = o->AddComponent<BenchMover>();
             mover->period = 0.1f + 0.9f * static_cast<float>(n % 97) / 97.0f;
             mover->pulseWait = 0.05f + 0.05f * static_cast<float>(n % 13);
+            movers.push_back(mover);
             if (n % 2 == 0) {
                 auto* tween = o->AddComponent<PositionTween>();
                 tween->from = o->LocalPosition();
@@ -160,11 +163,21 @@ void BuildSyntheticScene(Engine& engine) {
             }
         }
     }
+    return movers;
+}
+
+/// Scheduled calls run plus sequence wakes so far, to show the work really happens in the measured frames.
+int64_t CallsAndWakes(const std::vector<BenchMover*>& movers) {
+    int64_t total = 0;
+    for (const BenchMover* m : movers) {
+        total += m->Ticks() + m->Pulses();
+    }
+    return total;
 }
 
 void BM_SyntheticSceneFrame(benchmark::State& state) {
     Engine engine;
-    BuildSyntheticScene(engine);
+    const std::vector<BenchMover*> movers = BuildSyntheticScene(engine);
     const auto warmUpFrames = static_cast<int>(kWarmUpSeconds / kFrameStep);
     for (int i = 0; i < warmUpFrames; ++i) {
         engine.Step(kFrameStep);
@@ -172,7 +185,10 @@ void BM_SyntheticSceneFrame(benchmark::State& state) {
     for (auto _ : state) {
         engine.Step(kFrameStep);
     }
+    const int64_t workBefore = CallsAndWakes(movers);
     state.counters["allocs/frame"] = AllocationsPerFrame([&] { engine.Step(kFrameStep); });
+    state.counters["calls+wakes/frame"] =
+        static_cast<double>(CallsAndWakes(movers) - workBefore) / static_cast<double>(kCountedFrames);
     state.counters["objects"] = static_cast<double>(engine.GetScene().LiveObjectCount());
     state.counters["behaviours"] = static_cast<double>(engine.BehaviourCount());
     state.counters["calls"] = static_cast<double>(engine.GetScheduler().PendingCount());
