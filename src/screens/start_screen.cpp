@@ -93,17 +93,27 @@ void StartScreen::OnPlayButtonPress() {
     Push(GameState::Cinimatics);
 }
 
-void StartScreen::OnStoreButtonPress() { Push(GameState::StoreScene); }
+void StartScreen::OnStoreButtonPress() {
+    Push(GameState::StoreScene);
+}
 
-void StartScreen::OnSettingButtonPress() { Push(GameState::SettingScene); }
+void StartScreen::OnSettingButtonPress() {
+    Push(GameState::SettingScene);
+}
 
-void StartScreen::OnRateUsButtonPress() { Push(GameState::RateUs); }
+void StartScreen::OnRateUsButtonPress() {
+    Push(GameState::RateUs);
+}
 
 void StartScreen::OnLeaderBoardPress() {}
 
-void StartScreen::OnCreditButtonPress() { Show(credit); }
+void StartScreen::OnCreditButtonPress() {
+    Show(credit);
+}
 
-void StartScreen::OnQuitButtonPress() { Engine::Get().GetDevice().Quit(); }
+void StartScreen::OnQuitButtonPress() {
+    Engine::Get().GetDevice().Quit();
+}
 
 void StartScreen::RemoveAds() {
     Prefs::SetInt(pref::kRemoveAd, 1);

@@ -6,7 +6,9 @@
 namespace snow {
 
 namespace {
-void ResetInstance() { CloudOneServices::instance = nullptr; }
+void ResetInstance() {
+    CloudOneServices::instance = nullptr;
+}
 } // namespace
 
 void CloudOneServices::reflect(Reflector& r) {

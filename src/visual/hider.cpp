@@ -10,8 +10,12 @@ void Hider::reflect(Reflector& r) {
     r.handler("Show", &Hider::Show);
 }
 
-void Hider::Hide() { Object().SetActive(false); }
+void Hider::Hide() {
+    Object().SetActive(false);
+}
 
-void Hider::Show() { Object().SetActive(true); }
+void Hider::Show() {
+    Object().SetActive(true);
+}
 
 } // namespace snow

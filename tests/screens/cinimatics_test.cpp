@@ -50,9 +50,7 @@ public:
         PositionTween* t = Tween(child);
         return t && !t->IsPlaying() && t->Progress() == 0.0f;
     }
-    [[nodiscard]] std::vector<std::string> OneShots() const {
-        return Since(m_mark, R"("ev":"sound","op":"oneshot")");
-    }
+    [[nodiscard]] std::vector<std::string> OneShots() const { return Since(m_mark, R"("ev":"sound","op":"oneshot")"); }
     [[nodiscard]] int RunPushes() const { return static_cast<int>(Since(m_mark, R"("op":"push")").size()); }
 
 private:
@@ -122,8 +120,7 @@ TEST(Cinematic, EachStepComesAtItsMomentAndNotBefore) {
          }},
         {"closing text", 24.75, [](CinematicSession& s) { return s.IsShown(kCine + "/textTwo"); }},
         {"vehicle drives off", 27.25, [](CinematicSession& s) { return s.Sliding("car", true); }},
-        {"run screen pushed", 30.75,
-         [](CinematicSession& s) { return s.Top() == GameState::MainMenuScene; }},
+        {"run screen pushed", 30.75, [](CinematicSession& s) { return s.Top() == GameState::MainMenuScene; }},
     };
     CinematicSession s;
     ASSERT_TRUE(s.Begin());
@@ -166,8 +163,8 @@ TEST(Cinematic, PushesTheRunScreenOnceAndGoesAway) {
     ASSERT_TRUE(s.Begin());
     s.RunTo(40.0);
     EXPECT_EQ(s.RunPushes(), 1);
-    EXPECT_EQ(s.Stack(), (std::vector<GameState>{GameState::StartScene, GameState::Cinimatics,
-                                                 GameState::MainMenuScene}));
+    EXPECT_EQ(s.Stack(),
+              (std::vector<GameState>{GameState::StartScene, GameState::Cinimatics, GameState::MainMenuScene}));
     EXPECT_EQ(s.Find(kCine), nullptr) << "the run screen is no popup, so the cinematic copy is gone";
     EXPECT_EQ(s.OneShots().size(), 6u);
 }

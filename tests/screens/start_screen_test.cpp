@@ -122,10 +122,8 @@ TEST(TitleStartUp, StopsTheBackgroundThenAssignsTrackOneAndLoopsTrackThree) {
     const size_t mark = s.Mark();
     ASSERT_TRUE(s.Start());
     const std::vector<std::string> expected = {
-        R"("op":"stop","clip":null,"source":"SoundManager")",
-        R"("op":"stop","clip":null,"source":"Looper")",
-        R"("op":"assign","clip":"BGz1","source":"SoundManager")",
-        R"("op":"assign","clip":"BGz3","source":"Looper")",
+        R"("op":"stop","clip":null,"source":"SoundManager")",     R"("op":"stop","clip":null,"source":"Looper")",
+        R"("op":"assign","clip":"BGz1","source":"SoundManager")", R"("op":"assign","clip":"BGz3","source":"Looper")",
         R"("op":"play","clip":"BGz3","source":"Looper")",
     };
     const std::vector<std::string> sounds = s.SoundsSince(mark);
@@ -294,13 +292,12 @@ TEST_P(TitleButtons, PushTheirScreenOverTheTitle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, TitleButtons,
-    ::testing::Values(PushCase{"PlayButton", GameState::Cinimatics, 1, "CinematicScreen"},
-                      PushCase{"StoreButton", GameState::StoreScene, 0, "StoreScreen"},
-                      PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen"},
-                      PushCase{"RateUsButton", GameState::RateUs, 0, "RateUsScreen"}),
-    [](const ::testing::TestParamInfo<PushCase>& p) { return std::string(p.param.button); });
+INSTANTIATE_TEST_SUITE_P(Screens, TitleButtons,
+                         ::testing::Values(PushCase{"PlayButton", GameState::Cinimatics, 1, "CinematicScreen"},
+                                           PushCase{"StoreButton", GameState::StoreScene, 0, "StoreScreen"},
+                                           PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen"},
+                                           PushCase{"RateUsButton", GameState::RateUs, 0, "RateUsScreen"}),
+                         [](const ::testing::TestParamInfo<PushCase>& p) { return std::string(p.param.button); });
 
 TEST(TitleButtons, CreditsOpenAndCloseWithTheirOwnControl) {
     ScreenSession s;

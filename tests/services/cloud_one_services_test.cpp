@@ -31,8 +31,7 @@ SceneLoadResult LoadBoards(Engine& engine, const std::vector<std::string>& names
         objects += std::string(objects.empty() ? "" : ",") + R"({"name": ")" + n +
                    R"(", "components": [{"type": "CloudOneServices"}]})";
     }
-    return LoadSceneFromText(engine, R"({"scene": ")" + scene + R"(", "objects": [)" + objects + "]}",
-                             scene + ".json");
+    return LoadSceneFromText(engine, R"({"scene": ")" + scene + R"(", "objects": [)" + objects + "]}", scene + ".json");
 }
 
 TEST(CloudOneServices, TheFirstRegistersAndSurvivesALaterCopyDestroysItself) {
