@@ -6,6 +6,9 @@
 #include "menus/base_menu.h"
 #include "menus/menu_manager.h"
 #include "platform/engine_components.h"
+#include "run/cc_cloud_paralax.h"
+#include "run/main_menu_scene.h"
+#include "run/ship_collision.h"
 #include "screens/cinimatics.h"
 #include "screens/start_screen.h"
 #include "services/ads_caller_manager.h"
@@ -30,6 +33,9 @@ void RegisterGameComponents() {
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
     r.Register<Hider>();
+    r.Register<MainMenuScene>();
+    r.Register<ShipCollision>();
+    r.Register<CC_CloudParalax>();
 }
 
 SceneRequirements GameSceneRequirements() {
