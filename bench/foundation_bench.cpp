@@ -26,8 +26,7 @@ constexpr double kWarmUpSeconds = 3.0;
 // iterations the library chose to run.
 constexpr int kCountedFrames = 600;
 
-template <class StepFn>
-double AllocationsPerFrame(StepFn&& step) {
+template <class StepFn> double AllocationsPerFrame(StepFn&& step) {
     const uint64_t before = bench::AllocationCount();
     for (int i = 0; i < kCountedFrames; ++i) {
         step();
@@ -57,7 +56,7 @@ void BM_DefaultSceneTitleFrame(benchmark::State& state) {
     if (!session) {
         return;
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         session->Frame(kFrameStep);
     }
     state.counters["allocs/frame"] = AllocationsPerFrame([&] { session->Frame(kFrameStep); });
@@ -182,7 +181,7 @@ void BM_SyntheticSceneFrame(benchmark::State& state) {
     for (int i = 0; i < warmUpFrames; ++i) {
         engine.Step(kFrameStep);
     }
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         engine.Step(kFrameStep);
     }
     const int64_t workBefore = CallsAndWakes(movers);
@@ -201,7 +200,7 @@ BENCHMARK(BM_SyntheticSceneFrame)->Unit(benchmark::kMicrosecond);
 void BM_LoadDefaultScene(benchmark::State& state) {
     uint64_t allocations = 0;
     int64_t loads = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const uint64_t before = bench::AllocationCount();
         auto session = std::make_unique<GameSession>(SessionConfig{});
