@@ -45,6 +45,9 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
     if (!m_config.dataDir.empty()) {
         m_engine->GetPrefs().Open(m_config.dataDir);
     }
+    if (m_config.autoplay) {
+        m_bot = std::make_unique<Autoplayer>(*m_engine);
+    }
 }
 
 GameSession::~GameSession() {
@@ -231,6 +234,9 @@ void GameSession::Frame(float dt) {
     RunDueCommands();
     if (m_quit) {
         return;
+    }
+    if (m_bot) {
+        m_bot->Step();
     }
     m_engine->Step(dt);
 }

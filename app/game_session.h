@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplayer.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
 #include "script.h"
@@ -18,6 +19,7 @@ struct SessionConfig {
     std::string scenePath; ///< empty: scene.json in the asset folder
     uint64_t seed = 1;
     TraceSink* trace = nullptr;
+    bool autoplay = false; ///< a bot plays: it looks at the screen and feeds input before every frame
 };
 
 /// The folder with scene.json and sprites/ that the build knows about.
@@ -58,6 +60,8 @@ public:
     [[nodiscard]] SceneObject* FindTarget(const std::string& target) const;
 
     [[nodiscard]] Engine& GetEngine() { return *m_engine; }
+    /// The bot, when the session plays by itself.
+    [[nodiscard]] Autoplayer* GetAutoplayer() { return m_bot.get(); }
     [[nodiscard]] double Now() const { return m_engine->GetClock().unscaledNow; }
     void SetShotHandler(std::function<bool(const std::string&)> handler) { m_shot = std::move(handler); }
 
@@ -67,6 +71,7 @@ private:
     SessionConfig m_config;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<TraceLogSink> m_traceLog;
+    std::unique_ptr<Autoplayer> m_bot;
     std::vector<ScriptCommand> m_script;
     size_t m_next = 0;
     std::vector<std::string> m_pendingReleases;
