@@ -6,6 +6,11 @@
 #include "game_session.h"
 #include "options.h"
 
+#ifdef SNOWLANE_HAS_SDL
+#include "desktop.h"
+#include "platform/sdl/offscreen_renderer.h"
+#endif
+
 using namespace snow;
 
 namespace {
@@ -38,6 +43,7 @@ int RunHeadless(const Options& o) {
         sc.scenePath = o.scene;
         sc.seed = o.seed.value_or(1);
         sc.trace = trace.get();
+        sc.autoplay = o.autoplay;
         GameSession session(sc);
         if (!session.Load()) {
             std::fprintf(stderr, "snowlane: %s\n", session.LoadError().c_str());
@@ -46,6 +52,21 @@ int RunHeadless(const Options& o) {
         }
         const bool bounded = o.frames.has_value() || o.seconds.has_value();
         session.SetScript(std::move(commands));
+#ifdef SNOWLANE_HAS_SDL
+        // Pictures of a headless run: every frame is drawn in memory so that the script's shots can save it.
+        std::unique_ptr<OffscreenRenderer> pictures;
+        if (o.render) {
+            pictures = std::make_unique<OffscreenRenderer>(session.GetEngine(),
+                                                           session.GetEngine().Config().assetsDir + "/sprites");
+            if (!pictures->Ok()) {
+                std::fprintf(stderr, "snowlane: --render: %s\n", pictures->Error().c_str());
+                Log::RemoveSink(&console);
+                return 1;
+            }
+            pictures->Attach();
+            session.SetShotHandler([&pictures](const std::string& file) { return pictures->SaveShot(file); });
+        }
+#endif
         if (o.frames) {
             session.RunFrames(*o.frames);
         } else if (o.seconds) {
@@ -71,6 +92,9 @@ int RunHeadless(const Options& o) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef SNOWLANE_HAS_SDL
+    const DesktopOptions desktop = TakeDesktopOptions(args);
+#endif
     ParseResult parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
@@ -79,7 +103,15 @@ int main(int argc, char** argv) {
     const Options& o = parsed.options;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
+#ifdef SNOWLANE_HAS_SDL
+        std::fputs(("\n" + DesktopUsageText()).c_str(), stdout);
+#endif
         return 0;
     }
+#ifdef SNOWLANE_HAS_SDL
+    if (!o.headless) {
+        return RunDesktop(o, desktop);
+    }
+#endif
     return RunHeadless(o);
 }

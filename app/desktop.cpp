@@ -1,0 +1,216 @@
+#include "desktop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "game_session.h"
+#include "platform/log.h"
+#include "platform/sdl/loading_screen.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/texture_cache.h"
+#include "trace_sinks.h"
+
+namespace snow {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+/// Frame times of the windowed loop, for --fps-report.
+struct FrameStats {
+    std::vector<double> frameMs;
+    double firstPresentMs = -1.0;   ///< start to the loading screen's first frame on screen
+    double firstGameFrameMs = -1.0; ///< start to the game's first frame on screen
+
+    void Print(const SdlWindow& window) const {
+        std::vector<double> sorted = frameMs;
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0.0;
+        for (double ms : sorted) {
+            total += ms;
+        }
+        const size_t n = sorted.size();
+        const double avg = n ? total / static_cast<double>(n) : 0.0;
+        auto pct = [&](double p) { return n ? sorted[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))] : 0.0; };
+        std::printf("fps-report: renderer=%s vsync=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
+                    "first_present_ms=%.1f first_game_frame_ms=%.1f\n",
+                    window.RendererName().c_str(), window.VsyncActive() ? "on" : "off", n, avg, pct(0.50),
+                    pct(0.99), avg > 0.0 ? 1000.0 / avg : 0.0, firstPresentMs, firstGameFrameMs);
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+DesktopOptions TakeDesktopOptions(std::vector<std::string>& args) {
+    DesktopOptions d;
+    std::erase_if(args, [&](const std::string& a) {
+        if (a == "--fps-report") {
+            d.fpsReport = true;
+            return true;
+        }
+        if (a == "--no-vsync") {
+            d.vsync = false;
+            return true;
+        }
+        return false;
+    });
+    return d;
+}
+
+std::string DesktopUsageText() {
+    return "Window only:\n"
+           "  --no-vsync          present frames as fast as they are made (for measurements)\n"
+           "  --fps-report        at exit, print the average frame time and the first frame's latency\n"
+           "  F11 switches full screen on and off.\n";
+}
+
+int RunDesktop(const Options& o, const DesktopOptions& d) {
+    const SteadyClock::time_point start = SteadyClock::now();
+    std::unique_ptr<FileTraceSink> trace;
+    if (!o.trace.empty()) {
+        trace = std::make_unique<FileTraceSink>(o.trace);
+        if (!trace->IsOpen()) {
+            std::fprintf(stderr, "snowlane: cannot write the trace file %s\n", o.trace.c_str());
+            return 2;
+        }
+    }
+    std::vector<ScriptCommand> commands;
+    if (!o.script.empty()) {
+        ScriptParseResult parsed = LoadScript(o.script);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        commands = std::move(parsed.commands);
+    }
+
+    SdlLibrary library(SdlLibrary::Video | SdlLibrary::Audio | SdlLibrary::Controllers);
+    if (!library.Ok()) {
+        std::fprintf(stderr, "snowlane: no window can be opened here (%s); run with --headless instead\n",
+                     library.Error().c_str());
+        return 1;
+    }
+    WindowSettings ws;
+    ws.vsync = d.vsync;
+    ws.renderer = o.renderer == "gpu"        ? RendererChoice::Gpu
+                  : o.renderer == "software" ? RendererChoice::Software
+                                             : RendererChoice::Automatic;
+    SdlWindow window(ws);
+    if (!window.Ok()) {
+        std::fprintf(stderr, "snowlane: %s; run with --headless instead\n", window.Error().c_str());
+        return 1;
+    }
+
+    ConsoleLogSink console(o.verbose);
+    Log::AddSink(&console);
+    Log::Info("renderer: " + window.RendererName() + " (" + window.RendererReason() + ")");
+    int code = 0;
+    FrameStats stats;
+    {
+        SessionConfig sc;
+        sc.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+        sc.assetsDir = o.assetsDir;
+        sc.scenePath = o.scene;
+        sc.seed = o.seed.value_or(static_cast<uint64_t>(start.time_since_epoch().count()));
+        sc.trace = trace.get();
+        GameSession session(sc);
+        Engine& engine = session.GetEngine();
+
+        TextureCache textures(window.Renderer(), engine.GetAssets(), engine.Config().assetsDir + "/sprites");
+        LoadingScreen loading(window.Renderer(), textures, engine.GetAssets());
+        loading.Draw(0.0f);
+        stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
+
+        SdlRenderer renderer(window.Renderer(), textures);
+        SdlAudio audio(engine.GetAssets(), GeneratedSoundsDir());
+        SdlInput input(window.Window());
+        SdlDevice device(engine, sc.dataDir, renderer);
+        // Backends go in before the scene loads: sources that play as they are enabled reach the mixer.
+        const bool sound = library.HasAudio() && audio.Open();
+        if (!sound) {
+            Log::Warning("no sound: " + (library.HasAudio() ? audio.Error() : std::string("SDL has no audio here")) +
+                         "; the game plays silently");
+        }
+        engine.SetAudio(sound ? &audio : nullptr);
+        engine.SetRenderer(&renderer);
+        engine.SetSpritePixels(&textures);
+        engine.SetDevice(&device);
+
+        bool open = true;
+        if (!session.Load()) {
+            std::fprintf(stderr, "snowlane: %s\n", session.LoadError().c_str());
+            code = 1;
+            open = false;
+        } else {
+            open = loading.Run(sound ? &audio : nullptr, input);
+        }
+        session.SetScript(std::move(commands));
+        session.SetShotHandler([&device](const std::string& file) {
+            device.RequestShot(file);
+            return true;
+        });
+
+        const double frameBudgetMs = 1000.0 / static_cast<double>(window.RefreshRate());
+        const bool pace = d.vsync && !window.VsyncActive();
+        SteadyClock::time_point last = SteadyClock::now();
+        int64_t frames = 0;
+        while (open) {
+            const SteadyClock::time_point frameStart = SteadyClock::now();
+            const double elapsed = frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(last, frameStart);
+            last = frameStart;
+            if (!input.Poll(engine.GetInput())) {
+                break;
+            }
+            if (engine.GetInput().KeyDown(Key::F11)) {
+                window.ToggleFullscreen();
+            }
+            session.Frame(static_cast<float>(elapsed / 1000.0));
+            device.FlushCaptures();
+            window.Present();
+            ++frames;
+            const SteadyClock::time_point frameEnd = SteadyClock::now();
+            if (frames == 1) {
+                stats.firstGameFrameMs = MillisecondsBetween(start, frameEnd);
+            } else {
+                stats.frameMs.push_back(MillisecondsBetween(frameStart, frameEnd));
+            }
+            if (session.Finished() || (o.frames && frames >= *o.frames) ||
+                (o.seconds && session.Now() >= *o.seconds - 1e-6)) {
+                break;
+            }
+            if (pace) {
+                // No vsync to wait on (a software framebuffer): keep to the display's rate instead of spinning.
+                const double spent = MillisecondsBetween(frameStart, SteadyClock::now());
+                if (spent < frameBudgetMs) {
+                    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(frameBudgetMs - spent));
+                }
+            }
+        }
+        session.WriteEnd();
+        // The scene goes with the session; from here it must reach only the engine's own recording backends.
+        engine.SetAudio(nullptr);
+        engine.SetRenderer(nullptr);
+        engine.SetSpritePixels(nullptr);
+        engine.SetDevice(nullptr);
+        Log::RemoveSink(&console);
+    }
+    if (d.fpsReport) {
+        stats.Print(window);
+    }
+    return code;
+}
+
+} // namespace snow

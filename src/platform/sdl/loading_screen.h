@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Renderer;
+
+namespace snow {
+
+class AssetTable;
+class InputState;
+class SdlAudio;
+class SdlInput;
+class TextureCache;
+
+/// What the window shows while every picture and sound loads: the logo over a progress bar. Drawn with the
+/// loading bar's own sprites once they are in, with plain shapes before.
+class LoadingScreen {
+public:
+    LoadingScreen(SDL_Renderer* renderer, TextureCache& textures, const AssetTable& assets);
+
+    /// Loads every sprite, then every clip through `audio` (none when there is no sound), redrawing the bar as it
+    /// goes and keeping the window responsive. False when the player closed the window meanwhile.
+    bool Run(SdlAudio* audio, SdlInput& input);
+
+    /// Draws the screen with the bar filled to `progress` (0..1) and shows it.
+    void Draw(float progress);
+    [[nodiscard]] int FramesShown() const { return m_frames; }
+
+private:
+    SDL_Renderer* m_renderer;
+    TextureCache& m_textures;
+    const AssetTable& m_assets;
+    int m_frames = 0;
+};
+
+} // namespace snow

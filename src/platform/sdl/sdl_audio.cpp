@@ -1,0 +1,229 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/assets.h"
+#include "platform/log.h"
+
+namespace snow {
+
+namespace {
+constexpr int kSourceChannels = 16;
+constexpr int kEffectChannels = 16;
+constexpr int kMaxChannels = 256;
+} // namespace
+
+SdlAudio::SdlAudio(const AssetTable& assets, std::string soundDir)
+    : m_assets(assets), m_soundDir(std::move(soundDir)) {
+    if (!m_soundDir.empty() && m_soundDir.back() != '/') {
+        m_soundDir += '/';
+    }
+}
+
+SdlAudio::~SdlAudio() {
+    if (!m_open) {
+        return;
+    }
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : m_chunks) {
+        if (c) {
+            Mix_FreeChunk(c);
+        }
+    }
+    Mix_CloseAudio();
+}
+
+int SdlAudio::MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool SdlAudio::Open() {
+    if (m_open) {
+        return true;
+    }
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        m_error = "SDL's audio is not running";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    // ALSA with no devices at all fails to open and fills the terminal with its complaints first.
+    if (driver && std::strcmp(driver, "alsa") == 0 && SDL_GetNumAudioDevices(0) == 0) {
+        m_error = "no audio device (ALSA lists none)";
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        m_error = Mix_GetError();
+        return false;
+    }
+    m_open = true;
+    Grow(kSourceChannels, kEffectChannels);
+    return true;
+}
+
+void SdlAudio::Grow(int sourceChannels, int effectChannels) {
+    const int total = std::min(kMaxChannels, sourceChannels + effectChannels);
+    const int oldReserved = m_reserved;
+    Mix_AllocateChannels(total);
+    m_reserved = std::min(sourceChannels, total - 1);
+    Mix_ReserveChannels(m_reserved);
+    m_channels.resize(static_cast<size_t>(total));
+    for (int ch = m_reserved - 1; ch >= oldReserved; --ch) {
+        m_freeSourceChannels.push_back(ch);
+    }
+    // Lowest channels first.
+    std::sort(m_freeSourceChannels.begin(), m_freeSourceChannels.end(), std::greater<>());
+}
+
+Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
+    std::string_view name = m_assets.ClipName(clip);
+    if (!m_open || name.empty()) {
+        return nullptr;
+    }
+    const auto index = static_cast<size_t>(clip.index);
+    if (index >= m_chunks.size()) {
+        const size_t n = std::max(index + 1, m_assets.Clips().size());
+        m_chunks.resize(n, nullptr);
+        m_chunkNames.resize(n);
+        m_tried.resize(n, false);
+    }
+    if (m_chunkNames[index] != name) {
+        // Another scene names this handle differently.
+        if (m_chunks[index]) {
+            Mix_HaltChannel(-1);
+            Mix_FreeChunk(m_chunks[index]);
+            m_chunks[index] = nullptr;
+        }
+        m_chunkNames[index] = std::string(name);
+        m_tried[index] = false;
+    }
+    if (!m_tried[index]) {
+        m_tried[index] = true;
+        const std::string path = m_soundDir + m_chunkNames[index] + ".wav";
+        m_chunks[index] = Mix_LoadWAV(path.c_str());
+        if (!m_chunks[index]) {
+            Log::Warning("sound " + m_chunkNames[index] + ": cannot load " + path + ": " + Mix_GetError());
+        }
+    }
+    return m_chunks[index];
+}
+
+bool SdlAudio::LoadClip(AudioClip clip) { return Chunk(clip) != nullptr; }
+
+int SdlAudio::ChannelOf(const AudioSource& source) const {
+    auto it = m_sourceChannels.find(&source);
+    return it == m_sourceChannels.end() ? -1 : it->second;
+}
+
+int SdlAudio::SourceChannel(const AudioSource& source) {
+    if (int ch = ChannelOf(source); ch >= 0) {
+        return ch;
+    }
+    if (m_freeSourceChannels.empty()) {
+        const int effects = static_cast<int>(m_channels.size()) - m_reserved;
+        if (static_cast<int>(m_channels.size()) >= kMaxChannels) {
+            return -1;
+        }
+        Grow(m_reserved + kSourceChannels, effects);
+        if (m_freeSourceChannels.empty()) {
+            return -1;
+        }
+    }
+    const int ch = m_freeSourceChannels.back();
+    m_freeSourceChannels.pop_back();
+    // It may have been an effect channel before the sources' share grew.
+    Mix_HaltChannel(ch);
+    m_channels[static_cast<size_t>(ch)] = {&source, nullptr, 1.0f};
+    m_sourceChannels[&source] = ch;
+    return ch;
+}
+
+int SdlAudio::FreeEffectChannel() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int ch = m_reserved; ch < static_cast<int>(m_channels.size()); ++ch) {
+            if (Mix_Playing(ch) == 0) {
+                return ch;
+            }
+        }
+        if (static_cast<int>(m_channels.size()) >= kMaxChannels) {
+            break;
+        }
+        Grow(m_reserved, static_cast<int>(m_channels.size()) - m_reserved + kEffectChannels);
+    }
+    return -1;
+}
+
+void SdlAudio::Play(AudioSource& source) {
+    Mix_Chunk* chunk = Chunk(source.Clip());
+    if (!chunk) {
+        return;
+    }
+    const int ch = SourceChannel(source);
+    if (ch < 0) {
+        return;
+    }
+    Mix_HaltChannel(ch);
+    // The volume is set before the sound starts, so that no early slice of it sounds at the old volume.
+    Mix_Volume(ch, MixVolume(source.Volume()));
+    m_channels[static_cast<size_t>(ch)] = {&source, chunk, 1.0f};
+    Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0);
+}
+
+void SdlAudio::Stop(AudioSource& source) {
+    if (int ch = ChannelOf(source); ch >= 0) {
+        Mix_HaltChannel(ch);
+    }
+}
+
+void SdlAudio::PlayOneShot(AudioSource& source, AudioClip clip, float volume) {
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) {
+        return;
+    }
+    const int ch = FreeEffectChannel();
+    if (ch < 0) {
+        return; // every channel is busy: this one is dropped, as a mixer does
+    }
+    Mix_Volume(ch, MixVolume(source.Volume() * volume));
+    m_channels[static_cast<size_t>(ch)] = {&source, chunk, volume};
+    Mix_PlayChannel(ch, chunk, 0);
+}
+
+void SdlAudio::SetVolume(AudioSource& source, float volume) {
+    for (size_t ch = 0; ch < m_channels.size(); ++ch) {
+        const ChannelUse& use = m_channels[ch];
+        if (use.owner == &source) {
+            Mix_Volume(static_cast<int>(ch), MixVolume(volume * use.scale));
+        }
+    }
+}
+
+void SdlAudio::Release(AudioSource& source) {
+    auto it = m_sourceChannels.find(&source);
+    if (it != m_sourceChannels.end()) {
+        Mix_HaltChannel(it->second);
+        m_freeSourceChannels.push_back(it->second);
+        m_sourceChannels.erase(it);
+    }
+    // One-shots play out; they no longer follow a volume, and the address may soon be another source's.
+    for (ChannelUse& use : m_channels) {
+        if (use.owner == &source) {
+            use.owner = nullptr;
+        }
+    }
+}
+
+bool SdlAudio::IsPlaying(const AudioSource& source) const {
+    const int ch = ChannelOf(source);
+    if (ch < 0) {
+        return false;
+    }
+    const ChannelUse& use = m_channels[static_cast<size_t>(ch)];
+    return use.chunk && Mix_Playing(ch) != 0 && Mix_GetChunk(ch) == use.chunk;
+}
+
+} // namespace snow

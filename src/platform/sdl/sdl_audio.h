@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio_source.h"
+
+struct Mix_Chunk;
+
+namespace snow {
+
+class AssetTable;
+
+/// Plays the engine's audio requests on SDL_mixer. Each source that plays its own clip gets a channel of its own,
+/// kept until the source goes away; one-shots take any free channel among the rest. A source's volume reaches
+/// whatever still sounds on its channels.
+class SdlAudio final : public AudioBackend {
+public:
+    /// `soundDir` holds NAME.wav for every clip name of `assets`.
+    SdlAudio(const AssetTable& assets, std::string soundDir);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    /// Opens the audio device; false (with the reason in Error) when there is none.
+    bool Open();
+    [[nodiscard]] bool IsOpen() const { return m_open; }
+    [[nodiscard]] const std::string& Error() const { return m_error; }
+    /// Loads a clip's sound now (the loading screen walks them all); false when its file cannot be read.
+    bool LoadClip(AudioClip clip);
+
+    void Play(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    void PlayOneShot(AudioSource& source, AudioClip clip, float volume) override;
+    void SetVolume(AudioSource& source, float volume) override;
+    void Release(AudioSource& source) override;
+    [[nodiscard]] bool IsPlaying(const AudioSource& source) const override;
+
+    /// The channel kept for a source's own clip, or -1 when it has none yet.
+    [[nodiscard]] int ChannelOf(const AudioSource& source) const;
+
+private:
+    struct ChannelUse {
+        const AudioSource* owner = nullptr;
+        Mix_Chunk* chunk = nullptr;
+        float scale = 1.0f; ///< a one-shot's own volume factor
+    };
+
+    Mix_Chunk* Chunk(AudioClip clip);
+    int SourceChannel(const AudioSource& source);
+    int FreeEffectChannel();
+    void Grow(int sourceChannels, int effectChannels);
+    static int MixVolume(float volume);
+
+    const AssetTable& m_assets;
+    std::string m_soundDir;
+    bool m_open = false;
+    std::string m_error;
+    std::vector<Mix_Chunk*> m_chunks;
+    std::vector<std::string> m_chunkNames;
+    std::vector<bool> m_tried;
+    std::unordered_map<const AudioSource*, int> m_sourceChannels;
+    std::vector<ChannelUse> m_channels;
+    std::vector<int> m_freeSourceChannels;
+    int m_reserved = 0; ///< channels [0, m_reserved) belong to sources, the rest play one-shots
+};
+
+} // namespace snow

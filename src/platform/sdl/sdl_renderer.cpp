@@ -1,0 +1,285 @@
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/scene_object.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/ui.h"
+
+namespace snow {
+
+namespace {
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Bars beside the virtual screen when the window's shape differs from it.
+constexpr SDL_Color kBarColor{12, 18, 28, 255};
+
+// Where there is no camera: the sky colour a camera starts with.
+constexpr Color kNoCameraBackground{0.85f, 0.93f, 1.0f, 1.0f};
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures)
+    : m_renderer(renderer), m_textures(textures) {
+    m_items.reserve(512);
+}
+
+const Camera* SdlRenderer::FindCamera(Engine& engine) {
+    auto* cached = dynamic_cast<Camera*>(m_camera.GetComponent());
+    if (cached && cached->IsActiveAndEnabled()) {
+        return cached;
+    }
+    Camera* found = engine.GetScene().FindFirst<Camera>();
+    m_camera = found;
+    return found;
+}
+
+Vec2 SdlRenderer::WorldToVirtual(Vec3 world) const {
+    return {(world.x - m_view.cameraPosition.x) / m_view.unitsPerPixel,
+            (world.y - m_view.cameraPosition.y) / m_view.unitsPerPixel};
+}
+
+void SdlRenderer::DrawFrame(Engine& engine) {
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    m_letterbox = Letterbox(static_cast<float>(outW), static_cast<float>(outH));
+
+    Color background = kNoCameraBackground;
+    m_view = {};
+    if (const Camera* camera = FindCamera(engine)) {
+        background = camera->background;
+        m_view.cameraPosition = camera->Object().Position();
+        m_view.unitsPerPixel = camera->orthographicSize > 0.0f ? camera->orthographicSize / 640.0f : 1.0f;
+    }
+
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+    SDL_RenderClear(m_renderer);
+
+    // Whole pixels, so that nothing spills a fraction of a pixel into the bars.
+    const SDL_Rect area{static_cast<int>(std::lround(m_letterbox.Left())),
+                        static_cast<int>(std::lround(m_letterbox.Top())),
+                        static_cast<int>(std::lround(m_letterbox.Width())),
+                        static_cast<int>(std::lround(m_letterbox.Height()))};
+    SDL_RenderSetClipRect(m_renderer, &area);
+    SDL_SetRenderDrawColor(m_renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+    SDL_RenderFillRect(m_renderer, &area);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+
+    BuildDrawList(engine.GetScene(), m_items);
+    m_itemsDrawn = 0;
+    for (const DrawItem& item : m_items) {
+        switch (item.kind) {
+        case DrawItem::Kind::Image:
+            DrawImage(*static_cast<const Image*>(item.component));
+            break;
+        case DrawItem::Kind::Text:
+            DrawText(*static_cast<const Text*>(item.component));
+            break;
+        case DrawItem::Kind::Sprite:
+            DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+            break;
+        }
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_textures.EndFrame();
+    ++m_frames;
+}
+
+void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint) {
+    fill = std::min(fill, 1.0f);
+    if (fill <= 0.0f || tint.a <= 0.0f || quad.size.x == 0.0f || quad.size.y == 0.0f) {
+        return;
+    }
+    const float s = m_letterbox.Scale();
+    const Vec2 c = m_letterbox.ToOutput(quad.centre);
+    const float w = std::fabs(quad.size.x) * s;
+    const float h = std::fabs(quad.size.y) * s;
+    const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w * fill, h};
+    // Virtual angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
+    const double angle = -static_cast<double>(quad.rotation);
+    ++m_itemsDrawn;
+    if (texture) {
+        SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+        SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+        int tw = 0;
+        int th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
+        const SDL_FPoint pivot{w * 0.5f, h * 0.5f};
+        int flip = SDL_FLIP_NONE;
+        if (quad.size.x < 0.0f) {
+            flip |= SDL_FLIP_HORIZONTAL;
+        }
+        if (quad.size.y < 0.0f) {
+            flip |= SDL_FLIP_VERTICAL;
+        }
+        SDL_RenderCopyExF(m_renderer, texture, fill < 1.0f ? &src : nullptr, &dst, angle, &pivot,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    const SDL_Color colour{Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
+    if (angle == 0.0) {
+        SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(m_renderer, &dst);
+        return;
+    }
+    const float rad = static_cast<float>(angle) * (kPi / 180.0f);
+    const float cs = std::cos(rad);
+    const float sn = std::sin(rad);
+    const float corners[4][2] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h},
+                                 {dst.x, dst.y + dst.h}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float dx = corners[i][0] - c.x;
+        const float dy = corners[i][1] - c.y;
+        v[i].position = {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
+        v[i].color = colour;
+        v[i].tex_coord = {0.0f, 0.0f};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, nullptr, v, 4, kIndices, 6);
+}
+
+void SdlRenderer::DrawImage(const Image& image) {
+    const SceneObject& o = image.Object();
+    Color tint = image.color;
+    tint.a = image.DrawnAlpha();
+    if (const auto* button = o.GetComponent<Button>()) {
+        if (!button->IsEnabled() || !button->interactable) {
+            tint = Multiply(tint, button->disabledColor);
+        } else if (button->IsPressed()) {
+            tint = Multiply(tint, button->pressedColor);
+        } else {
+            tint = Multiply(tint, button->normalColor);
+        }
+    }
+    if (tint.a <= 0.0f) {
+        return;
+    }
+    SDL_Texture* texture = nullptr;
+    if (!image.sprite.IsNone()) {
+        texture = m_textures.SpriteTexture(image.sprite);
+        if (!texture) {
+            return; // its picture failed to load; that was logged once
+        }
+    }
+    const Vec3 p = o.Position();
+    const Vec3 scale = o.WorldScale();
+    const Vec2 size = o.Size();
+    Quad q{{p.x, p.y}, {size.x * scale.x, size.y * scale.y}, o.WorldRotationZ()};
+    if (texture && image.preserveAspect) {
+        int tw = 0;
+        int th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (tw > 0 && th > 0) {
+            const float fit = std::min(std::fabs(q.size.x) / static_cast<float>(tw),
+                                       std::fabs(q.size.y) / static_cast<float>(th));
+            q.size = {std::copysign(static_cast<float>(tw) * fit, q.size.x),
+                      std::copysign(static_cast<float>(th) * fit, q.size.y)};
+        }
+    }
+    DrawQuad(texture, q, image.fillAmount, tint);
+}
+
+void SdlRenderer::DrawText(const Text& text) {
+    const float alpha = text.DrawnAlpha();
+    if (alpha <= 0.0f) {
+        return;
+    }
+    const SceneObject& o = text.Object();
+    const Vec2 size = o.Size();
+    const TextureCache::TextPicture* pic = m_textures.TextFor(text, std::max(0, static_cast<int>(size.x)));
+    if (!pic) {
+        return;
+    }
+    const Vec3 p = o.Position();
+    const Vec3 scale = o.WorldScale();
+    const float rotation = o.WorldRotationZ();
+    // Placed within the object's rectangle in its own frame, then turned with it.
+    float localX = 0.0f;
+    const float w = static_cast<float>(pic->width);
+    if (text.alignment == TextAlign::Left) {
+        localX = (w - size.x) * 0.5f;
+    } else if (text.alignment == TextAlign::Right) {
+        localX = (size.x - w) * 0.5f;
+    }
+    const float rad = Radians(rotation);
+    const Vec2 offset{localX * scale.x * std::cos(rad), localX * scale.x * std::sin(rad)};
+    const Vec2 centre{p.x + offset.x, p.y + offset.y};
+    if (pic->outline) {
+        const float grow = static_cast<float>(2 * pic->outlineWidth);
+        const Quad ring{centre, {(w + grow) * scale.x, (static_cast<float>(pic->height) + grow) * scale.y}, rotation};
+        Color outline = text.outlineColor;
+        outline.a *= alpha;
+        DrawQuad(pic->outline, ring, 1.0f, outline);
+    }
+    const Quad q{centre, {w * scale.x, static_cast<float>(pic->height) * scale.y}, rotation};
+    DrawQuad(pic->fill, q, 1.0f, {text.color.r, text.color.g, text.color.b, alpha});
+}
+
+void SdlRenderer::DrawSprite(const SpriteRenderer& sprite) {
+    if (sprite.sprite.IsNone() || sprite.color.a <= 0.0f) {
+        return;
+    }
+    SDL_Texture* texture = m_textures.SpriteTexture(sprite.sprite);
+    if (!texture) {
+        return;
+    }
+    int tw = 0;
+    int th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SceneObject& o = sprite.Object();
+    const Vec3 scale = o.WorldScale();
+    Quad q{WorldToVirtual(o.Position()),
+           {static_cast<float>(tw) * scale.x / m_view.unitsPerPixel,
+            static_cast<float>(th) * scale.y / m_view.unitsPerPixel},
+           o.WorldRotationZ()};
+    if (sprite.flipX) {
+        q.size.x = -q.size.x;
+    }
+    DrawQuad(texture, q, 1.0f, sprite.color);
+}
+
+bool SdlRenderer::SaveFrame(const std::string& path) const {
+    const SDL_Rect area{static_cast<int>(std::lround(m_letterbox.Left())),
+                        static_cast<int>(std::lround(m_letterbox.Top())),
+                        static_cast<int>(std::lround(m_letterbox.Width())),
+                        static_cast<int>(std::lround(m_letterbox.Height()))};
+    if (area.w <= 0 || area.h <= 0) {
+        return false;
+    }
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(m_renderer, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) {
+        // A window's back buffer may hold any alpha; the picture is what the player saw, so opaque.
+        for (int y = 0; y < area.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+            for (int x = 0; x < area.w; ++x) {
+                row[x] |= 0xFF000000u;
+            }
+        }
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
+    if (!ok) {
+        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+} // namespace snow

@@ -1,0 +1,172 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace snow {
+
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER, without pulling in the GL headers
+
+/// What OpenGL would draw with: a small hidden window and context, asked for the GL renderer's name.
+std::string ProbeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) {
+        return {};
+    }
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (getString) {
+            if (const unsigned char* text = getString(kGlRenderer)) {
+                name = reinterpret_cast<const char*>(text);
+            }
+        }
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+/// The largest window of the virtual screen's shape that fits the display's usable area with some margin for the
+/// window's frame and title, and no larger than the virtual screen itself: pictures are made at that size, so a
+/// larger window would only blur them (and cost a software renderer a scaling pass on every picture).
+SDL_Point StartSize() {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return {450, 800};
+    }
+    constexpr int kFrameMargin = 64;
+    int h = std::max(320, std::min({usable.h - kFrameMargin, usable.h * 95 / 100, 1280}));
+    int w = h * 9 / 16;
+    if (w > usable.w * 95 / 100) {
+        w = usable.w * 95 / 100;
+        h = w * 16 / 9;
+    }
+    return {w, h};
+}
+
+} // namespace
+
+bool SdlWindow::IsSoftwareGl(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    static constexpr std::array<const char*, 4> kSoftware{"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+    return std::any_of(kSoftware.begin(), kSoftware.end(),
+                       [&](const char* s) { return lower.find(s) != std::string::npos; });
+}
+
+SdlWindow::SdlWindow(const WindowSettings& settings) {
+    // No GL calls of our own go between SDL's, so it may batch whatever renderer is chosen.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const SDL_Point size = StartSize();
+    RendererChoice choice = settings.renderer;
+    if (choice == RendererChoice::Automatic) {
+        const std::string gl = ProbeGlRenderer();
+        if (gl.empty()) {
+            choice = RendererChoice::Software;
+            m_reason = "no OpenGL";
+        } else if (IsSoftwareGl(gl)) {
+            choice = RendererChoice::Software;
+            m_reason = "OpenGL is a software rasteriser (" + gl + ")";
+        } else {
+            choice = RendererChoice::Gpu;
+            m_reason = "GPU: " + gl;
+        }
+    } else {
+        m_reason = "asked for on the command line";
+    }
+    if (choice == RendererChoice::Software) {
+        // A plain framebuffer, not a texture pushed through OpenGL: on a software GL that costs far more CPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!m_window) {
+        m_error = std::string("cannot open a window: ") + SDL_GetError();
+        return;
+    }
+    SDL_SetWindowMinimumSize(m_window, 180, 320);
+    WindowSettings chosen = settings;
+    chosen.renderer = choice;
+    if (!CreateRenderer(chosen) && choice == RendererChoice::Gpu && settings.renderer == RendererChoice::Automatic) {
+        m_reason += "; the GPU renderer failed, so software";
+        chosen.renderer = RendererChoice::Software;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        CreateRenderer(chosen);
+    }
+    if (!m_renderer) {
+        m_error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+        return;
+    }
+    SDL_ShowWindow(m_window);
+}
+
+bool SdlWindow::CreateRenderer(const WindowSettings& settings) {
+    Uint32 flags = settings.renderer == RendererChoice::Software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (settings.vsync && settings.renderer == RendererChoice::Gpu) {
+        flags |= SDL_RENDERER_PRESENTVSYNC;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, flags);
+    if (!m_renderer) {
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
+        m_rendererName = info.name ? info.name : "";
+        // SDL may report vsync for its software renderer, which has none to wait on.
+        m_vsync = settings.renderer == RendererChoice::Gpu && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    return true;
+}
+
+SdlWindow::~SdlWindow() {
+    if (m_renderer) {
+        SDL_DestroyRenderer(m_renderer);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+    }
+}
+
+int SdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(display, 0), &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
+bool SdlWindow::IsFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (m_window) {
+        SDL_SetWindowFullscreen(m_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void SdlWindow::Present() {
+    if (m_renderer) {
+        SDL_RenderPresent(m_renderer);
+    }
+}
+
+Letterbox SdlWindow::WindowLetterbox() const {
+    int w = 0;
+    int h = 0;
+    if (m_window) {
+        SDL_GetWindowSize(m_window, &w, &h);
+    }
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+} // namespace snow

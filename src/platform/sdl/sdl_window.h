@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "platform/sdl/letterbox.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace snow {
+
+enum class RendererChoice { Automatic, Gpu, Software };
+
+struct WindowSettings {
+    std::string title = "Snowlane";
+    RendererChoice renderer = RendererChoice::Automatic;
+    bool vsync = true;
+};
+
+/// The game's portrait window and the renderer that draws into it. At start the window is as large as the display
+/// allows in the virtual screen's shape; it may be resized and switched to full screen.
+class SdlWindow {
+public:
+    explicit SdlWindow(const WindowSettings& settings);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    [[nodiscard]] bool Ok() const { return m_renderer != nullptr; }
+    [[nodiscard]] const std::string& Error() const { return m_error; }
+    [[nodiscard]] SDL_Window* Window() const { return m_window; }
+    [[nodiscard]] SDL_Renderer* Renderer() const { return m_renderer; }
+    /// SDL's name of the renderer in use ("opengl", "software"...), and why it was chosen.
+    [[nodiscard]] const std::string& RendererName() const { return m_rendererName; }
+    [[nodiscard]] const std::string& RendererReason() const { return m_reason; }
+    [[nodiscard]] bool VsyncActive() const { return m_vsync; }
+    /// The display's refresh rate in frames per second (60 when unknown).
+    [[nodiscard]] int RefreshRate() const;
+
+    void ToggleFullscreen();
+    [[nodiscard]] bool IsFullscreen() const;
+    void Present();
+
+    /// The virtual screen's mapping onto the window in window coordinates (those of mouse events).
+    [[nodiscard]] Letterbox WindowLetterbox() const;
+
+    /// Whether an OpenGL renderer string names a software rasteriser rather than a GPU.
+    static bool IsSoftwareGl(const std::string& glRenderer);
+
+private:
+    bool CreateRenderer(const WindowSettings& settings);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    std::string m_rendererName;
+    std::string m_reason;
+    std::string m_error;
+    bool m_vsync = false;
+};
+
+} // namespace snow

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/engine.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace snow {
+
+class Text;
+
+/// The pictures a renderer draws: sprites rasterised from their SVG files at native size (the surfaces are kept
+/// for pointer hit tests on transparent pixels), and text textures that are made again only when their text,
+/// font or layout changes.
+class TextureCache final : public SpritePixels {
+public:
+    /// `spriteDir` holds NAME.svg for every sprite name of `assets`.
+    TextureCache(SDL_Renderer* renderer, const AssetTable& assets, std::string spriteDir);
+    ~TextureCache() override;
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    /// Loads a sprite's picture now (the loading screen walks them all); false when its file cannot be read.
+    bool LoadSprite(Sprite sprite);
+    /// The sprite's texture, loaded on first use; null when there is none.
+    [[nodiscard]] SDL_Texture* SpriteTexture(Sprite sprite);
+
+    struct TextPicture {
+        SDL_Texture* fill = nullptr;    ///< white glyphs, tinted when drawn
+        SDL_Texture* outline = nullptr; ///< white outline glyphs, or null
+        int width = 0;                  ///< of the fill, in virtual units (pixels at the text's font size)
+        int height = 0;
+        int outlineWidth = 0; ///< the outline texture is this much larger on every side
+    };
+    /// The picture of a text component laid out to wrap at `wrapWidth` (0: only at line breaks); null for an empty
+    /// text or when no font could be opened.
+    const TextPicture* TextFor(const Text& text, int wrapWidth);
+    /// Called once a frame: frees text pictures that have not been drawn for a while (their texts are gone).
+    void EndFrame();
+
+    [[nodiscard]] float AlphaAt(Sprite sprite, float u, float v) const override;
+
+    /// How many text pictures were made since start; tests use it to see that unchanged texts are reused.
+    [[nodiscard]] uint64_t TextPicturesMade() const { return m_textsMade; }
+    [[nodiscard]] size_t TextPicturesCached() const { return m_texts.size(); }
+    [[nodiscard]] bool HasFonts();
+
+private:
+    struct SpriteEntry {
+        std::string name;
+        SDL_Surface* surface = nullptr;
+        SDL_Texture* texture = nullptr;
+        bool tried = false;
+    };
+    struct TextEntry {
+        uint32_t version = 0;
+        std::string text;
+        int32_t fontSize = 0;
+        bool bold = false;
+        int32_t align = 0;
+        int wrapWidth = 0;
+        bool outlined = false;
+        TextPicture picture;
+        uint64_t lastUsed = 0;
+    };
+
+    SpriteEntry* Entry(Sprite sprite) const;
+    void FreeSprite(SpriteEntry& e) const;
+    static void FreeText(TextEntry& e);
+    _TTF_Font* Font(int32_t size, bool bold, int outline);
+    bool MakeText(TextEntry& e);
+
+    SDL_Renderer* m_renderer;
+    const AssetTable& m_assets;
+    std::string m_spriteDir;
+    // Loading on first use happens behind const hit tests too.
+    mutable std::vector<SpriteEntry> m_sprites;
+    std::unordered_map<const Text*, TextEntry> m_texts;
+    std::map<std::tuple<int32_t, bool, int>, _TTF_Font*> m_fonts;
+    uint64_t m_frame = 0;
+    uint64_t m_textsMade = 0;
+    bool m_fontWarned = false;
+};
+
+} // namespace snow
