@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # `make play`: the game in a window; on a machine without a display, a short headless run and its trace summary.
+# Usage: scripts/play.sh [BUILD_DIR] [game options...]
 set -euo pipefail
 build="${1:-build}"
+if [ $# -gt 0 ]; then
+  shift
+fi
 game="$build/snowlane"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$game"
+  exec "$game" "$@"
 fi
 
-echo "No display found: running the game headless for 20 seconds instead (see: $game --headless --help)."
+echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running '$game --headless' for 20 seconds of game time instead."
 trace="$(mktemp -t snowlane-trace.XXXXXX.jsonl)"
 data="$(mktemp -d -t snowlane-data.XXXXXX)"
-"$game" --headless --seconds 20 --data-dir "$data" --trace "$trace"
+trap 'rm -rf "$data"' EXIT
+"$game" --headless --seconds 20 --data-dir "$data" --trace "$trace" "$@"
 echo "Trace summary ($trace):"
 grep -o '"ev":"[a-z]*"' "$trace" | sort | uniq -c | sed 's/"ev":/  /'
