@@ -30,6 +30,8 @@ constexpr float kMoveTime = 0.2f;
 constexpr float kHorizon = 1.4f;
 /// Slack around every danger window: the picture is wider than the part that hits.
 constexpr float kMargin = 0.1f;
+/// How long a slip keeps the bot from steering: long enough for the hurdle it meant to dodge to arrive.
+constexpr float kHesitation = 1.2f;
 /// How long the bot looks at a new screen before it taps.
 constexpr double kLookTime = 0.8;
 constexpr double kTapInterval = 0.5;
@@ -48,7 +50,16 @@ int TapRank(const Button& button) {
 
 } // namespace
 
-Autoplayer::Autoplayer(Engine& engine) : m_engine(engine) {}
+Autoplayer::Autoplayer(Engine& engine, float slip, uint32_t seed)
+    : m_engine(engine), m_slip(slip), m_rng(seed == 0 ? 1u : seed) {}
+
+float Autoplayer::NextChance() {
+    // xorshift32: small, and independent of the game's own generator.
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return static_cast<float>(m_rng >> 8) / static_cast<float>(1u << 24);
+}
 
 bool Autoplayer::Overlaps(const Window& a, float from, float to) {
     return a.enter - kMargin < to && a.exit + kMargin > from;
@@ -332,6 +343,10 @@ void Autoplayer::DriveRun(SceneObject& runScreen) {
         return;
     }
     const int target = ChooseLane(current, dt);
+    if (target != current && m_slip > 0.0f && NextChance() < m_slip) {
+        m_waitFrames = static_cast<int>(std::ceil(kHesitation / dt));
+        return;
+    }
     if (target < current) {
         Press(Key::Left);
         m_waitFrames = 2;

@@ -22,7 +22,9 @@ class SceneObject;
 /// leads to the next run. Call Step before every frame.
 class Autoplayer {
 public:
-    explicit Autoplayer(Engine& engine);
+    /// `slip` is the chance that the bot hesitates for a moment instead of changing lanes; 0 plays as well
+    /// as it can. Its hesitations come from its own generator, so the game's random draws stay as they are.
+    explicit Autoplayer(Engine& engine, float slip = 0.0f, uint32_t seed = 1);
 
     /// Looks at the last frame and feeds this frame's input.
     void Step();
@@ -63,8 +65,11 @@ private:
     void ObserveLanes(SceneObject& lanes, const SceneObject& vehicle, float dt);
     [[nodiscard]] int ChooseLane(int current, float dt) const;
     [[nodiscard]] static bool Overlaps(const Window& a, float from, float to);
+    [[nodiscard]] float NextChance();
 
     Engine& m_engine;
+    float m_slip = 0.0f;
+    uint32_t m_rng = 1;
     std::array<float, kLanes> m_laneX{-200.0f, 0.0f, 200.0f};
     std::array<LaneView, kLanes> m_view{};
     std::array<Tracked, kMaxTracked> m_tracked{};

@@ -46,7 +46,7 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
         m_engine->GetPrefs().Open(m_config.dataDir);
     }
     if (m_config.autoplay) {
-        m_bot = std::make_unique<Autoplayer>(*m_engine);
+        m_bot = std::make_unique<Autoplayer>(*m_engine, m_config.autoplaySlip, static_cast<uint32_t>(m_config.seed));
     }
 }
 

@@ -20,6 +20,7 @@ struct SessionConfig {
     uint64_t seed = 1;
     TraceSink* trace = nullptr;
     bool autoplay = false; ///< a bot plays: it looks at the screen and feeds input before every frame
+    float autoplaySlip = 0.0f; ///< the bot's chance to hesitate instead of changing lanes
 };
 
 /// The folder with scene.json and sprites/ that the build knows about.

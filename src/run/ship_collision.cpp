@@ -1,6 +1,8 @@
 #include "run/ship_collision.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,29 @@ void SetChildActive(SceneObject& parent, std::string_view name, bool active) {
         child->SetActive(active);
     }
 }
+
+/// A short text built in place: the per-frame texts change rarely and must not allocate while they stay the same.
+class TextBuffer {
+public:
+    TextBuffer& Add(std::string_view part) {
+        const size_t n = std::min(part.size(), m_chars.size() - m_size);
+        std::copy_n(part.data(), n, m_chars.data() + m_size);
+        m_size += n;
+        return *this;
+    }
+    TextBuffer& Add(int32_t value) {
+        auto [end, ec] = std::to_chars(m_chars.data() + m_size, m_chars.data() + m_chars.size(), value);
+        if (ec == std::errc()) {
+            m_size = static_cast<size_t>(end - m_chars.data());
+        }
+        return *this;
+    }
+    [[nodiscard]] std::string_view View() const { return {m_chars.data(), m_size}; }
+
+private:
+    std::array<char, 64> m_chars{};
+    size_t m_size = 0;
+};
 
 struct ObstacleSound {
     std::array<std::string_view, 4> names;
@@ -248,7 +273,7 @@ void ShipCollision::StartDecreasingHappiness() { _gameStarted = true; }
 
 void ShipCollision::UpdateUI() {
     if (Text* coins = coinCount.Get()) {
-        coins->SetText(std::to_string(Prefs::GetInt(pref::kCoins)));
+        coins->SetText(TextBuffer().Add(Prefs::GetInt(pref::kCoins)).View());
     }
     if (_gameStarted) {
         SetHappinessValue();
@@ -279,7 +304,7 @@ void ShipCollision::DistanceCounter() {
     CancelCall("DistanceCounter");
     distanceCount += 1;
     if (Text* distance = lifeCount.Get()) {
-        distance->SetText("Distance : " + std::to_string(distanceCount) + "0km");
+        distance->SetText(TextBuffer().Add("Distance : ").Add(distanceCount).Add("0km").View());
     }
     Prefs::SetInt(pref::kCoins, Prefs::GetInt(pref::kCoins) + kCoinsPerTick);
     Prefs::Save();
@@ -330,7 +355,7 @@ void ShipCollision::GameOver() {
     }
     SetActive(GameOverPopUp, true);
     if (Text* distance = score.Get()) {
-        distance->SetText(std::to_string(distanceCount) + "0 Meters");
+        distance->SetText(TextBuffer().Add(distanceCount).Add("0 Meters").View());
     }
     if (Prefs::GetInt(pref::kHighscore) < distanceCount * 10) {
         Prefs::SetInt(pref::kHighscore, distanceCount * 10);
