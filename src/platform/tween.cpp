@@ -96,7 +96,9 @@ void TweenBase::Advance(float scaledDt, float unscaledDt) {
     float dt = useScaledTime ? scaledDt : unscaledDt;
     float step = duration > 0.0f ? dt / duration : 1.0f;
     m_progress += m_forward ? step : -step;
-    if (m_progress >= 1.0f || m_progress <= 0.0f) {
+    // Only the end it is heading for counts: a tween that starts from 0 during a frame of no time (time scale 0)
+    // has not finished.
+    if (m_forward ? m_progress >= 1.0f : m_progress <= 0.0f) {
         switch (style) {
         case TweenStyle::Once:
             m_progress = std::clamp(m_progress, 0.0f, 1.0f);

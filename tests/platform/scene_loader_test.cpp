@@ -1,0 +1,158 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "support/case_name.h"
+#include "support/headless_scene.h"
+#include "support/step_recorder.h"
+
+namespace snow::test {
+namespace {
+
+struct LoadErrorCase {
+    const char* name;
+    const char* scene;
+    std::vector<std::string> mustName; ///< pieces the one error line must hold (the file name is always checked)
+    SceneRequirements requirements = {};
+};
+
+class SceneLoadErrors : public testing::TestWithParam<LoadErrorCase> {};
+
+// Every broken scene starts with a recorder, so the test also sees that no step ran before the check failed.
+TEST_P(SceneLoadErrors, NameTheFileTheObjectAndTheFieldAndRunNoStep) {
+    HeadlessScene s;
+    SceneLoadResult r = s.Load(GetParam().scene, "broken.json", GetParam().requirements);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(r.error.rfind("broken.json", 0), 0u) << r.error;
+    for (const std::string& piece : GetParam().mustName) {
+        EXPECT_NE(r.error.find(piece), std::string::npos) << "missing '" << piece << "' in: " << r.error;
+    }
+    EXPECT_EQ(StepRecorder::Steps(), std::vector<std::string>{});
+    EXPECT_EQ(s.GetScene().LiveObjectCount(), 0u) << "a failed load leaves nothing behind";
+    s.Step(2);
+    EXPECT_EQ(StepRecorder::Steps(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneLoadErrors,
+    testing::Values(
+        LoadErrorCase{"UnknownComponentType", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Root", "children": [{"name": "A", "components": [{"type": "Teleporter"}]}]}]})",
+                      {"'Root/A'", "'type'", "Teleporter"}},
+        LoadErrorCase{"UnknownField", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Root", "children": [{"name": "Label", "components": [{"type": "Text", "colour": "#ffffff"}]}]}]})",
+                      {"'Root/Label'", "'colour'", "Text"}},
+        LoadErrorCase{"WrongValueType", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Root", "children": [{"name": "Label", "components": [{"type": "Text", "fontSize": "big"}]}]}]})",
+                      {"'Root/Label'", "Text.fontSize", "an integer", "a string"}},
+        LoadErrorCase{"WrongElementTypeInAList", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "B", "components": [{"type": "Button", "keys": ["Space", 3.5]}]}]})",
+                      {"'B'", "Button.keys[1]"}},
+        LoadErrorCase{"UnknownEnumName", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "T", "components": [{"type": "PositionTween", "style": "Bounce"}]}]})",
+                      {"'T'", "PositionTween.style", "Bounce", "TweenStyle"}},
+        LoadErrorCase{"DanglingReference", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder", "target": "Nowhere/Thing"}]}]})",
+                      {"'Ok'", "StepRecorder.target", "Nowhere/Thing"}},
+        LoadErrorCase{"DanglingRelativeReference", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "S", "components": [{"type": "Slider", "fill": "./Fill"}]}]})",
+                      {"'S'", "Slider.fill", "./Fill"}},
+        LoadErrorCase{"ReferenceToTheWrongComponent", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder", "peer": "Plain"}]},
+            {"name": "Plain"}]})",
+                      {"'Ok'", "StepRecorder.peer", "Plain", "has no StepRecorder"}},
+        LoadErrorCase{"UnknownSprite", R"({"assets": {"sprites": ["known"]}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Pic", "components": [{"type": "Image", "sprite": "unknown_sprite"}]}]})",
+                      {"'Pic'", "Image.sprite", "unknown_sprite"}},
+        LoadErrorCase{"UnknownClip", R"({"assets": {"clips": ["known"]}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "unknown_clip"}]}]})",
+                      {"'Speaker'", "AudioSource.clip", "unknown_clip"}},
+        LoadErrorCase{"ABindingToAMissingHandler", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "Ok", "handler": "Explode"}]}]}]})",
+                      {"'B'", "Button.onClick[0]", "Explode"}},
+        LoadErrorCase{"MissingRequiredTag", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                      {"'tag'", "\"Root\""},
+                      SceneRequirements{{"Root"}, {}}},
+        LoadErrorCase{"MissingRequiredComponent", R"({"objects": [
+            {"name": "Ok", "tag": "Root", "components": [{"type": "StepRecorder"}]}]})",
+                      {"'GameManager'"},
+                      SceneRequirements{{"Root"}, {"GameManager"}}},
+        LoadErrorCase{"UnknownTemplate", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Screens", "children": [{"template": "NoSuchScreen", "name": "X"}]}]})",
+                      {"'Screens/X'", "'template'", "NoSuchScreen"}},
+        LoadErrorCase{"TemplateThatNamesItself", R"({"templates": {"Loop": {"template": "Loop"}}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"template": "Loop"}]})",
+                      {"'template'", "too deeply"}},
+        LoadErrorCase{"TemplateParameterOfTheWrongType", R"({"templates": {"Lbl": {"name": "L",
+            "components": [{"type": "Text", "fontSize": "$size"}]}}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"template": "Lbl", "params": {"size": "huge"}}]})",
+                      {"'L'", "Text.fontSize"}},
+        LoadErrorCase{"UnknownObjectKey", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "O", "positon": [1, 2]}]})",
+                      {"'O'", "'positon'"}},
+        LoadErrorCase{"ObjectWithoutAName", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Parent", "children": [{"tag": "x"}]}]})",
+                      {"'Parent'", "'name'"}},
+        LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}}),
+    CaseName{});
+
+TEST(SceneLoader, ExpandsTemplatesWithParametersAndResolvesRelativePaths) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({
+        "assets": {"sprites": ["panel"]},
+        "templates": {"Card": {"name": "$name", "size": [10, 20], "components": [
+            {"type": "Text", "text": "Hello ${who}!", "fontSize": "$size"},
+            {"type": "StepRecorder", "target": "./Icon", "peer": "../Keeper"}],
+            "children": [{"name": "Icon", "components": [{"type": "Image", "sprite": "panel"}]}]}},
+        "objects": [
+            {"name": "Cards", "children": [
+                {"name": "Keeper", "components": [{"type": "StepRecorder"}]},
+                {"template": "Card", "params": {"name": "First", "who": "rider", "size": 30}, "position": [5, 6]}
+            ]}
+        ]})"));
+    SceneObject* card = s.Find("Cards/First");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->LocalPosition(), (Vec3{5, 6, 0}));
+    EXPECT_EQ(card->Size(), (Vec2{10, 20}));
+    EXPECT_EQ(card->GetComponent<Text>()->text, "Hello rider!");
+    EXPECT_EQ(card->GetComponent<Text>()->fontSize, 30);
+    EXPECT_EQ(card->GetComponent<StepRecorder>()->target.Get(), s.Find("Cards/First/Icon"));
+    EXPECT_EQ(card->GetComponent<StepRecorder>()->peer.Get(), s.Get<StepRecorder>("Cards/Keeper"));
+    EXPECT_EQ(s.GetEngine().GetAssets().SpriteName(s.Get<Image>("Cards/First/Icon")->sprite), "panel");
+}
+
+TEST(SceneLoader, ReplacesTheLoadedSceneButKeepsObjectsMarkedToSurvive) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"scene": "One", "objects": [
+        {"name": "Stays", "keep": true, "components": [{"type": "StepRecorder"}]},
+        {"name": "Goes", "components": [{"type": "StepRecorder"}]}]})"));
+    s.Step();
+    ASSERT_TRUE(s.MustLoad(R"({"scene": "Two", "objects": [{"name": "New"}]})"));
+    EXPECT_EQ(s.GetScene().Name(), "Two");
+    EXPECT_NE(s.Find("Stays"), nullptr);
+    EXPECT_EQ(s.Find("Goes"), nullptr);
+    EXPECT_NE(s.Find("New"), nullptr);
+    EXPECT_EQ(StepRecorder::StepsOf("Goes"), (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
+    EXPECT_EQ(StepRecorder::StepsOf("Stays"), (std::vector<std::string>{"create", "enable", "first"}));
+}
+
+} // namespace
+} // namespace snow::test

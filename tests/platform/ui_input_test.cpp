@@ -1,0 +1,190 @@
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui.h"
+#include "support/case_name.h"
+#include "support/headless_scene.h"
+#include "support/step_recorder.h"
+
+namespace snow::test {
+namespace {
+
+/// A recorder at "R" and two buttons side by side whose clicks call R.Ping (Left) and R.Pong (Right).
+constexpr const char* kTwoButtons = R"({"objects": [
+    {"name": "R", "components": [{"type": "StepRecorder"}]},
+    {"name": "Left", "position": [-100, 0], "size": [100, 100], "components": [
+        {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}], "keys": ["Space"]}]},
+    {"name": "Right", "position": [100, 0], "size": [100, 100], "components": [
+        {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}
+]})";
+
+TEST(ButtonClicks, APressAndReleaseOnTheSameButtonClicksIt) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kTwoButtons));
+    s.PointerDown({-120, 10});
+    s.Step();
+    EXPECT_TRUE(s.Get<Button>("Left")->IsPressed());
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0) << "a press alone does not click";
+    s.PointerUp({-80, -10});
+    s.Step();
+    EXPECT_FALSE(s.Get<Button>("Left")->IsPressed());
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
+}
+
+struct MissCase {
+    const char* name;
+    Vec2 down;
+    Vec2 up;
+};
+
+class ButtonMisses : public testing::TestWithParam<MissCase> {};
+
+TEST_P(ButtonMisses, ClickNothing) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kTwoButtons));
+    s.PointerDown(GetParam().down);
+    s.Step();
+    s.PointerUp(GetParam().up);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonMisses,
+                         testing::Values(MissCase{"PressOnOneReleaseOnTheOther", {-100, 0}, {100, 0}},
+                                         MissCase{"ReleasedOutside", {-100, 0}, {0, 300}},
+                                         MissCase{"PressedOutside", {0, 300}, {-100, 0}}),
+                         CaseName{});
+
+struct IgnoredCase {
+    const char* name;
+    std::function<void(HeadlessScene&)> spoil;
+};
+
+class IgnoredButtons : public testing::TestWithParam<IgnoredCase> {};
+
+TEST_P(IgnoredButtons, NeitherATapNorTheirKeyClicksThem) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kTwoButtons));
+    GetParam().spoil(s);
+    s.TapObject("Left");
+    s.Step();
+    s.TapKey(Key::Space);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IgnoredButtons,
+    testing::Values(IgnoredCase{"Disabled", [](HeadlessScene& s) { s.Get<Button>("Left")->SetEnabled(false); }},
+                    IgnoredCase{"NotInteractable", [](HeadlessScene& s) { s.Get<Button>("Left")->interactable = false; }},
+                    IgnoredCase{"Hidden", [](HeadlessScene& s) { s.Find("Left")->SetActive(false); }}),
+    CaseName{});
+
+TEST(ButtonClicks, ABindingThatSwitchesTheButtonOffMidPressCancelsTheClick) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kTwoButtons));
+    s.PointerDown({-100, 0});
+    s.Step();
+    s.Get<Button>("Left")->interactable = false;
+    s.PointerUp({-100, 0});
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0);
+}
+
+struct TopmostCase {
+    const char* name;
+    const char* scene;
+    const char* expected; ///< the recorder step the tap at the origin makes, or "" for none
+};
+
+class TopmostTarget : public testing::TestWithParam<TopmostCase> {};
+
+TEST_P(TopmostTarget, TakesTheTap) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(GetParam().scene));
+    s.Tap({0, 0});
+    s.Step();
+    const std::string expected = GetParam().expected;
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), expected == "Ping" ? 1 : 0);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), expected == "Pong" ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TopmostTarget,
+    testing::Values(
+        TopmostCase{"LaterInTheHierarchyIsOnTop", R"({"objects": [
+            {"name": "R", "components": [{"type": "StepRecorder"}]},
+            {"name": "Under", "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
+            {"name": "Over", "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}
+        ]})",
+                    "Pong"},
+        TopmostCase{"AHigherCanvasOrderBeatsHierarchyOrder", R"({"objects": [
+            {"name": "R", "components": [{"type": "StepRecorder"}]},
+            {"name": "Front", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
+                {"name": "B", "size": [100, 100], "components": [
+                    {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]}]},
+            {"name": "Back", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [
+                {"name": "B", "size": [100, 100], "components": [
+                    {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}]}
+        ]})",
+                    "Ping"},
+        TopmostCase{"AnImageWithoutAButtonOnTopBlocks", R"({"objects": [
+            {"name": "R", "components": [{"type": "StepRecorder"}]},
+            {"name": "Under", "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
+            {"name": "Cover", "size": [300, 300], "components": [{"type": "Image"}]}
+        ]})",
+                    ""},
+        TopmostCase{"AnImageThatIsNoRaycastTargetLetsThrough", R"({"objects": [
+            {"name": "R", "components": [{"type": "StepRecorder"}]},
+            {"name": "Under", "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
+            {"name": "Glass", "size": [300, 300], "components": [{"type": "Image", "raycastTarget": false}]}
+        ]})",
+                    "Ping"},
+        TopmostCase{"AChildPictureClicksItsParentsButton", R"({"objects": [
+            {"name": "R", "components": [{"type": "StepRecorder"}]},
+            {"name": "Button", "position": [100, 0], "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}],
+             "children": [{"name": "Icon", "position": [-100, 0], "size": [20, 20], "components": [{"type": "Image"}]}]}
+        ]})",
+                    "Pong"}),
+    CaseName{});
+
+TEST(ButtonKeys, AKeyClicksOncePerPressNotWhileHeld) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kTwoButtons));
+    s.PressKey(Key::Space);
+    s.Step(5);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+    s.ReleaseKey(Key::Space);
+    s.Step();
+    s.PressKey(Key::Space);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 2);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
+}
+
+TEST(ButtonClicks, EveryBindingRunsInOrderWithItsArgument) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "R", "components": [{"type": "StepRecorder"}]},
+        {"name": "B", "size": [100, 100], "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+            {"target": "R", "handler": "Count", "arg": 3},
+            {"target": "R", "handler": "Pong"},
+            {"target": "R", "handler": "Count", "arg": 4}]}]}
+    ]})"));
+    s.TapObject("B");
+    s.Step();
+    EXPECT_EQ(StepRecorder::StepsOf("R"),
+              (std::vector<std::string>{"create", "enable", "first", "Count(3)", "Pong", "Count(4)"}));
+}
+
+} // namespace
+} // namespace snow::test
