@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_manager.h"
+#include "platform/box_trigger.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 #include "run/main_menu_scene.h"
@@ -79,6 +80,13 @@ bool RunSession::Shown(std::string_view path) {
 }
 
 std::vector<GameState> RunSession::Stack() { return MenuManager::Instance()->navigationStack; }
+
+void RunSession::MakeUntouchable() {
+    ASSERT_NE(Vehicle(), nullptr);
+    Vehicle()->GetComponent<BoxTrigger>()->SetEnabled(false);
+    Meter()->maxValue = 1.0e6f;
+    Meter()->SetValue(1.0e6f);
+}
 
 void RunSession::StopWaves() {
     MainMenuScene* run = Run();

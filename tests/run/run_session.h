@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool Shown(std::string_view path);
     [[nodiscard]] std::vector<GameState> Stack();
 
+    /// Nothing touches the vehicle any more and the meter lasts for hours: for tests that watch the waves.
+    void MakeUntouchable();
     /// No more waves: tests that place hurdles themselves keep the lanes to themselves.
     void StopWaves();
     /// Puts the named obstacle (under Lanes/Hurdles, or "Fuel") on the vehicle for one frame, then parks it.

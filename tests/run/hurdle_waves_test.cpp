@@ -1,0 +1,259 @@
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/preference_keys.h"
+#include "platform/scene_object.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "run/cc_cloud_paralax.h"
+#include "run/main_menu_scene.h"
+#include "run/ship_collision.h"
+#include "run_session.h"
+
+namespace snow::test {
+namespace {
+
+/// What one wave sent, seen right after the frame in which it left.
+struct Wave {
+    double time = 0.0; ///< scaled seconds since the run screen's first frame
+    int32_t kind = -1;
+    int hurdleLane = -1;    ///< lane of the kind from the first set (0 = lane one)
+    int secondLane = -1;    ///< lane of the kind from the second set, -1 when not sent
+    int presentLane = -1;   ///< lane of the fuel pickup, -1 when not sent
+    int othersSent = 0;     ///< objects of other kinds sent along (there should be none)
+    float cloudSpeed = 0.0f;
+};
+
+int LaneOf(Vec3 from) { return static_cast<int>(std::lround(from.x / 200.0f)) + 1; }
+
+/// A tween that was reset and started in the frame just run.
+bool JustSent(const SceneObject* o) {
+    const PositionTween* t = o ? o->GetComponent<PositionTween>() : nullptr;
+    return t && t->IsPlaying() && t->Progress() < 0.02f;
+}
+
+std::vector<Wave> RecordWaves(RunSession& s, double seconds) {
+    std::vector<Wave> waves;
+    int32_t seen = 0;
+    while (s.RunTime() < seconds) {
+        s.Frames(1);
+        MainMenuScene* run = s.Run();
+        if (run->TotalHurdle() == seen) {
+            continue;
+        }
+        seen = run->TotalHurdle();
+        Wave w;
+        w.time = s.RunTime();
+        w.kind = run->RandHurdle();
+        w.cloudSpeed = s.InRun("Clouds")->GetComponent<CC_CloudParalax>()->speed;
+        for (size_t k = 0; k < run->hurdles.size(); ++k) {
+            for (int set = 0; set < 2; ++set) {
+                SceneObject* o = (set == 0 ? run->hurdles : run->hurdlesOne)[k].Get();
+                if (!JustSent(o)) {
+                    continue;
+                }
+                const int lane = LaneOf(o->GetComponent<PositionTween>()->from);
+                if (static_cast<int32_t>(k) != w.kind) {
+                    ++w.othersSent;
+                } else if (set == 0) {
+                    w.hurdleLane = lane;
+                } else {
+                    w.secondLane = lane;
+                }
+            }
+        }
+        if (JustSent(run->present.Get())) {
+            w.presentLane = LaneOf(run->present->GetComponent<PositionTween>()->from);
+        }
+        waves.push_back(w);
+    }
+    return waves;
+}
+
+class HurdleWaves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(s.StartRun());
+        s.MakeUntouchable();
+    }
+    RunSession s{3};
+};
+
+TEST_F(HurdleWaves, FollowTheKindSequenceAndRestartItAfterNineteen) {
+    const std::vector<Wave> waves = RecordWaves(s, 4.0 + 2.5 * 20 + 0.1);
+    ASSERT_EQ(waves.size(), 21u);
+    const std::array<int32_t, 21> expected{0, 1, 2, 3, 4, 5, 6, 2, 3, 0, 5, 3, 6, 4, 6, 1, 3, 4, 5, 0, 1};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(waves[i].kind, expected[i]) << "wave " << i + 1;
+    }
+}
+
+TEST_F(HurdleWaves, SendEveryTwoAndAHalfSecondsThenSwitchForGoodAfterTheThirtySeventh) {
+    const std::vector<Wave> waves = RecordWaves(s, 96.5 + 3.5 * 4 + 0.1);
+    ASSERT_EQ(waves.size(), 37u + 5u);
+    const float sceneSpeed = waves[0].cloudSpeed;
+    EXPECT_NE(sceneSpeed, 7.0f);
+    for (size_t i = 0; i < waves.size(); ++i) {
+        // The first wave leaves 4 s after the screen starts; wave two follows the 37th after 2.5 s, not 3.5 s.
+        const double expected = i < 37 ? 4.0 + 2.5 * static_cast<double>(i) : 96.5 + 3.5 * static_cast<double>(i - 37);
+        EXPECT_NEAR(waves[i].time, expected, 1.5 * RunSession::kDt) << "wave " << i + 1;
+        EXPECT_FLOAT_EQ(waves[i].cloudSpeed, i < 37 ? sceneSpeed : 7.0f) << "wave " << i + 1;
+    }
+    // The kind sequence runs on across the switch: the 20th wave took entry 0 again, so the 38th takes entry 18.
+    EXPECT_EQ(waves[37].kind, 5);
+    EXPECT_EQ(waves[38].kind, 0);
+}
+
+TEST_F(HurdleWaves, WaveOneSendsTheHurdleAndThePickupInTwoLanesInPatternOrder) {
+    const std::vector<Wave> waves = RecordWaves(s, 94.1);
+    ASSERT_EQ(waves.size(), 37u);
+    std::array<int, 3> patterns{};
+    for (const Wave& w : waves) {
+        ASSERT_GE(w.hurdleLane, 0);
+        EXPECT_EQ(w.secondLane, -1);
+        EXPECT_EQ(w.othersSent, 0);
+        // Pattern p: the hurdle in lane p, the pickup in the next lane round, the third lane free.
+        EXPECT_EQ(w.presentLane, (w.hurdleLane + 1) % 3);
+        ++patterns[static_cast<size_t>(w.hurdleLane)];
+    }
+    for (int p : patterns) {
+        EXPECT_GT(p, 0) << "every pattern turns up in 37 waves";
+    }
+}
+
+TEST_F(HurdleWaves, WaveTwoSendsTwoOfAKindAndThePickupOnlyThroughTheThirdLane) {
+    std::vector<Wave> waves = RecordWaves(s, 96.5 + 3.5 * 40 + 0.1);
+    waves.erase(waves.begin(), waves.begin() + 37);
+    ASSERT_EQ(waves.size(), 41u);
+    std::array<int, 3> patterns{};
+    for (const Wave& w : waves) {
+        ASSERT_GE(w.hurdleLane, 0);
+        EXPECT_EQ(w.secondLane, (w.hurdleLane + 1) % 3);
+        EXPECT_EQ(w.othersSent, 0);
+        EXPECT_EQ(w.presentLane, w.hurdleLane == 0 ? 2 : -1);
+        ++patterns[static_cast<size_t>(w.hurdleLane)];
+    }
+    for (int p : patterns) {
+        EXPECT_GT(p, 0);
+    }
+}
+
+TEST_F(HurdleWaves, SendThePickupBackAtItsStartSize) {
+    RecordWaves(s, 4.1);
+    SceneObject* fuel = s.Run()->present.Get();
+    fuel->SetLocalScale({0.0f, 0.0f, 1.0f}); // as if collected
+    RecordWaves(s, 6.6);
+    EXPECT_EQ(fuel->LocalScale(), (Vec3{1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(HurdleWaves, EndWithTheRunAndLeaveTheBackgroundSpeedOfTheScene) {
+    RecordWaves(s, 20.0);
+    const int32_t sent = s.Run()->TotalHurdle();
+    const float sceneSpeed = s.InRun("Clouds")->GetComponent<CC_CloudParalax>()->speed;
+    s.Ship()->Dead();
+    RecordWaves(s, 40.0);
+    EXPECT_EQ(s.Run()->TotalHurdle(), sent);
+    EXPECT_EQ(s.GetEngine().GetScheduler().PendingCount(s.Run()), 0u);
+    EXPECT_NE(sceneSpeed, 7.0f);
+}
+
+// ---- pause ----
+
+TEST_F(HurdleWaves, PauseFreezesWavesMeterBackgroundAndTweens) {
+    RecordWaves(s, 10.3);
+    s.Meter()->maxValue = 100.0f;
+    s.Meter()->SetValue(80.0f);
+    s.Frames(1);
+    s.Run()->OnPasueMenu();
+    s.Frames(1);
+    const int32_t sent = s.Run()->TotalHurdle();
+    const float meter = s.Meter()->Value();
+    const Vec3 cloud = s.InRun("Clouds/CloudOne")->LocalPosition();
+    const Vec3 fuel = s.Run()->present->LocalPosition();
+    const int32_t distance = s.Ship()->distanceCount;
+    EXPECT_TRUE(s.Shown("PauseMenu"));
+    s.Seconds(12.0);
+    EXPECT_EQ(s.Run()->TotalHurdle(), sent);
+    EXPECT_FLOAT_EQ(s.Meter()->Value(), meter);
+    EXPECT_EQ(s.InRun("Clouds/CloudOne")->LocalPosition(), cloud);
+    EXPECT_EQ(s.Run()->present->LocalPosition(), fuel);
+    EXPECT_EQ(s.Ship()->distanceCount, distance);
+
+    s.Run()->OnResumeButtonPress();
+    EXPECT_FALSE(s.Shown("PauseMenu"));
+    s.Seconds(0.5);
+    EXPECT_LT(s.Meter()->Value(), meter);
+    EXPECT_NE(s.InRun("Clouds/CloudOne")->LocalPosition(), cloud);
+    s.Seconds(2.0);
+    EXPECT_EQ(s.Run()->TotalHurdle(), sent + 1) << "the held wave goes on after the pause";
+}
+
+TEST(RunPause, RestartWhilePausedStartsAFreshRunOnRunningTime) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.StopWaves();
+    s.Run()->OnLeftPress();
+    s.Seconds(0.5);
+    s.Run()->OnPasueMenu();
+    s.Frames(1);
+    Prefs::SetInt(pref::kBoatNum, 3);
+    const size_t mark = s.Mark();
+    s.Run()->OnRestartButtonPress();
+    EXPECT_EQ(s.OneShots(mark, "settingclick"), 1);
+    s.Frames(1);
+    EXPECT_FLOAT_EQ(Time::Scale(), 1.0f);
+    ASSERT_NE(s.Run(), nullptr);
+    EXPECT_EQ(s.Run()->playerSelected, 3);
+    EXPECT_EQ(s.Run()->Num, 0);
+    EXPECT_EQ(RunSession::Manager().carRow, 0);
+    EXPECT_FALSE(s.Shown("PauseMenu"));
+    EXPECT_TRUE(s.Shown("Lanes/Vehicles/Boat4"));
+    EXPECT_FALSE(s.Shown("Lanes/Vehicles/Boat1"));
+}
+
+TEST(RunPause, ExitWhilePausedGoesToTheTitleWithTheBanner) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.Run()->OnPasueMenu();
+    s.Frames(1);
+    const size_t mark = s.Mark();
+    s.Run()->OnExitButtonPress();
+    EXPECT_EQ(s.Stack(), (std::vector<GameState>{GameState::StartScene}));
+    // The run leaves the clock stopped; the title screen starts it again.
+    EXPECT_FLOAT_EQ(Time::Scale(), 0.0f);
+    EXPECT_EQ(s.OneShots(mark, "settingclick"), 1);
+    EXPECT_EQ(s.CountSince(mark, "\"call\":\"ShowBanner\""), 1);
+}
+
+// ---- level dressing ----
+
+class LevelDressing : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(LevelDressing, IsTheSameWhateverTheVehicle) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun({{pref::kBoatNum, GetParam()}}));
+    AssetTable& assets = s.GetEngine().GetAssets();
+    auto sprite = [&](std::string_view path) {
+        return std::string(assets.SpriteName(s.InRun(path)->GetComponent<Image>()->sprite));
+    };
+    EXPECT_EQ(sprite("Background/bg_back"), "bg_back_2");
+    EXPECT_EQ(sprite("Background/bg2"), "bg2_2");
+    EXPECT_EQ(sprite("Background/bg1"), "bg1_2");
+    for (std::string group : {"PropsTop_Bg2", "PropsTop_Bg1", "PropsBottom_Bg2", "PropsBottom_Bg1"}) {
+        group = "Background/" + group;
+        EXPECT_EQ(sprite(group + "/tire"), "tire");
+        EXPECT_EQ(sprite(group + "/rockBig"), "rock_big");
+        EXPECT_EQ(sprite(group + "/treeTwo"), "tree_two");
+        EXPECT_EQ(sprite(group + "/Plant"), "plant");
+    }
+    EXPECT_TRUE(s.Shown("Lanes/Vehicles/Boat" + std::to_string(GetParam() + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));
+
+} // namespace
+} // namespace snow::test
