@@ -106,13 +106,17 @@ void Scene::CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out) {
     }
 }
 
-void Scene::Propagate(SceneObject* object, bool active) {
+std::vector<SceneObject*>& Scene::AcquireScratch() {
     if (m_scratchDepth == m_scratch.size()) {
-        m_scratch.emplace_back();
-        m_scratch.back().reserve(64);
+        m_scratch.emplace_back().reserve(64);
     }
-    std::vector<SceneObject*>& changed = m_scratch[m_scratchDepth++];
-    changed.clear();
+    std::vector<SceneObject*>& list = m_scratch[m_scratchDepth++];
+    list.clear();
+    return list;
+}
+
+void Scene::Propagate(SceneObject* object, bool active) {
+    std::vector<SceneObject*>& changed = AcquireScratch();
     // Flags first, for the whole subtree, so that steps see a consistent hierarchy; then the steps in hierarchy
     // order. A child that is inactive itself keeps its state either way.
     auto collect = [&](auto& self, SceneObject* o) -> void {
@@ -149,7 +153,7 @@ void Scene::Propagate(SceneObject* object, bool active) {
             }
         }
     }
-    --m_scratchDepth;
+    ReleaseScratch();
 }
 
 void Scene::OnActiveChanged(SceneObject* object) {
@@ -192,7 +196,7 @@ void Scene::Destroy(SceneObject* object) {
             return; // a disable step destroyed it already
         }
     }
-    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*>& subtree = AcquireScratch();
     CollectSubtree(object, subtree);
     for (SceneObject* o : subtree) {
         o->m_destroyed = true;
@@ -224,6 +228,7 @@ void Scene::Destroy(SceneObject* object) {
         m_free.push_back(o->m_id.index);
         --m_liveCount;
     }
+    ReleaseScratch();
 }
 
 void Scene::DestroyAfter(SceneObject* object, float seconds) {
@@ -327,7 +332,14 @@ SceneObject* Scene::CopyTree(const SceneObject& src, SceneObject* parent,
 }
 
 SceneObject* Scene::Copy(const SceneObject& source, Vec3 worldPosition, Vec3 worldEuler, SceneObject* parent) {
-    std::vector<std::pair<ObjectId, ObjectId>> map;
+    // Load steps of the copies and its activation run game code, which may copy again: each copy in progress keeps
+    // its own working lists.
+    if (m_copyDepth == m_copyScratch.size()) {
+        m_copyScratch.emplace_back();
+    }
+    CopyScratch& scratch = m_copyScratch[m_copyDepth++];
+    std::vector<std::pair<ObjectId, ObjectId>>& map = scratch.map;
+    map.clear();
     SceneObject* root = CopyTree(source, nullptr, map);
     auto remap = [&](ObjectId id) {
         for (const auto& [from, to] : map) {
@@ -337,8 +349,8 @@ SceneObject* Scene::Copy(const SceneObject& source, Vec3 worldPosition, Vec3 wor
         }
         return id;
     };
-    std::vector<FieldEntry> srcFields;
-    std::vector<FieldEntry> dstFields;
+    std::vector<FieldEntry>& srcFields = scratch.from;
+    std::vector<FieldEntry>& dstFields = scratch.to;
     for (const auto& [fromId, toId] : map) {
         SceneObject* from = Resolve(fromId);
         SceneObject* to = Resolve(toId);
@@ -364,6 +376,7 @@ SceneObject* Scene::Copy(const SceneObject& source, Vec3 worldPosition, Vec3 wor
     }
     root->SetPosition(worldPosition);
     root->m_localEuler = {worldEuler.x, worldEuler.y, worldEuler.z - (parent ? parent->WorldRotationZ() : 0.0f)};
+    --m_copyDepth;
     OnActiveChanged(root);
     return root;
 }

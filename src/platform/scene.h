@@ -1,10 +1,12 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/field_util.h"
 #include "platform/scene_object.h"
 
 namespace snow {
@@ -112,11 +114,20 @@ private:
         ObjectId id;
         double due;
     };
+    /// What one copy works with: the id of each source object and its copy, and the fields of a pair of components.
+    struct CopyScratch {
+        std::vector<std::pair<ObjectId, ObjectId>> map;
+        std::vector<FieldEntry> from;
+        std::vector<FieldEntry> to;
+    };
     SceneObject* NewObject(std::string name);
     void CollectSubtree(SceneObject* o, std::vector<SceneObject*>& out);
     void Propagate(SceneObject* object, bool active);
     SceneObject* CopyTree(const SceneObject& src, SceneObject* parent, std::vector<std::pair<ObjectId, ObjectId>>& map);
     void DestroyRecursive(SceneObject* object);
+    /// The list of the next nesting level of activation and destroy passes, empty; ReleaseScratch gives it back.
+    std::vector<SceneObject*>& AcquireScratch();
+    void ReleaseScratch() { --m_scratchDepth; }
 
     Engine& m_engine;
     std::string m_name;
@@ -125,8 +136,13 @@ private:
     std::vector<SceneObject*> m_roots;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
     std::vector<DelayedDestroy> m_delayed;
-    std::vector<std::vector<SceneObject*>> m_scratch;
+    // Working lists kept from frame to frame, so that showing, hiding, destroying and copying objects reuse their
+    // capacity. One per nesting level, as a step run by one pass may start another; deques, because growing one by
+    // a level must not move the levels that callers further up are still walking.
+    std::deque<std::vector<SceneObject*>> m_scratch;
     size_t m_scratchDepth = 0;
+    std::deque<CopyScratch> m_copyScratch;
+    size_t m_copyDepth = 0;
     size_t m_liveCount = 0;
     bool m_loading = false;
 };

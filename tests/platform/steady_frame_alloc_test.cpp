@@ -15,8 +15,11 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "game_session.h"
+#include "platform/behaviour.h"
+#include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "trace_sinks.h"
 
@@ -243,6 +246,119 @@ INSTANTIATE_TEST_SUITE_P(DefaultScene, SteadyTitleFrame,
                          ::testing::Values(SteadyCase{"Untraced", false, false}, SteadyCase{"Traced", true, false},
                                            SteadyCase{"Revisited", true, true}),
                          [](const ::testing::TestParamInfo<SteadyCase>& p) { return p.param.name; });
+
+// ---- showing, hiding and destroying inside such passes ----
+
+/// Shows `next` from its enable step and destroys `doomed` from its destroy step, so that activation and destroy
+/// passes run nested inside one another.
+class ChainLink final : public Behaviour {
+    SNOW_COMPONENT(ChainLink)
+public:
+    void reflect(Reflector& r) override {
+        Behaviour::reflect(r);
+        r.field("next", next);
+        r.field("doomed", doomed);
+        r.field("enables", enables);
+    }
+    void OnEnable() override {
+        ++enables;
+        if (SceneObject* o = next.Get()) {
+            o->SetActive(true);
+        }
+    }
+    void OnDestroyed() override {
+        if (SceneObject* o = doomed.Get()) {
+            Engine::Get().GetScene().Destroy(o);
+        }
+    }
+
+    ObjectRef next;
+    ObjectRef doomed;
+    int32_t enables = 0;
+};
+
+// Deep enough for the nesting to pass several sizes at which a list of lists would have to grow.
+constexpr int kLinks = 9;
+constexpr int kLeaves = 3;
+
+/// Hidden top-level links, each showing and dooming the next. A link's leaves come before its own step in the
+/// activation order, so the outer pass still has objects to walk after the nested one returns. Tests destroy the
+/// chain themselves: destroy steps that run in the engine's own teardown cannot resolve references yet.
+struct Chain {
+    std::vector<SceneObject*> links;
+    std::vector<ChainLink*> steps;
+
+    explicit Chain(Scene& scene) {
+        for (int i = 0; i < kLinks; ++i) {
+            SceneObject* link = scene.CreateObject("Link" + std::to_string(i));
+            link->SetActive(false);
+            for (int k = 0; k < kLeaves; ++k) {
+                steps.push_back(scene.CreateObject("Leaf", link)->AddComponent<ChainLink>());
+            }
+            steps.push_back(link->AddComponent<ChainLink>());
+            links.push_back(link);
+        }
+        for (int i = 0; i + 1 < kLinks; ++i) {
+            ChainLink* own = links[i]->GetComponent<ChainLink>();
+            own->next = links[i + 1];
+            own->doomed = links[i + 1];
+        }
+    }
+    void HideAll() {
+        for (SceneObject* link : links) {
+            link->SetActive(false);
+        }
+    }
+};
+
+TEST(NestedScenePasses, ShowingFromEnableStepsReachesEveryObject) {
+    Engine engine;
+    Chain chain(engine.GetScene());
+    chain.links.front()->SetActive(true);
+    for (ChainLink* step : chain.steps) {
+        EXPECT_EQ(step->enables, 1) << step->Object().Path();
+    }
+    for (SceneObject* link : chain.links) {
+        EXPECT_TRUE(link->ActiveInHierarchy()) << link->Name();
+    }
+    engine.GetScene().Destroy(chain.links.front()); // not left to the engine's teardown, see Chain
+}
+
+TEST(NestedScenePasses, DestroyingFromDestroyStepsRemovesEveryObject) {
+    Engine engine;
+    Chain chain(engine.GetScene());
+    chain.links.front()->SetActive(true);
+    engine.GetScene().Destroy(chain.links.front());
+    EXPECT_EQ(engine.GetScene().LiveObjectCount(), 0u);
+    engine.Step(kStep);
+}
+
+TEST(NestedScenePasses, ReuseTheirWorkingListsOnceWarm) {
+    SKIP_UNLESS_COUNTING();
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    {
+        Chain warm(scene);
+        warm.links.front()->SetActive(true);
+        warm.HideAll();
+        scene.Destroy(warm.links.front());
+        engine.Step(kStep);
+    }
+    Chain chain(scene);
+    chain.links.front()->SetActive(true);
+    chain.HideAll();
+    engine.Step(kStep);
+
+    ArmedAllocationCount showing;
+    chain.links.front()->SetActive(true);
+    chain.HideAll();
+    EXPECT_EQ(showing.Count(), 0u) << "showing and hiding nested";
+
+    ArmedAllocationCount destroying;
+    scene.Destroy(chain.links.front());
+    EXPECT_EQ(destroying.Count(), 0u) << "destroying nested";
+    EXPECT_EQ(scene.LiveObjectCount(), 0u);
+}
 
 } // namespace
 } // namespace snow
