@@ -10,9 +10,11 @@ void RecordingDevice::Vibrate() {
 }
 
 void RecordingDevice::OpenUrl(std::string_view url) {
-    lastUrl = std::string(url);
+    lastUrl.assign(url); // reuses the capacity of the last one
     auto ev = m_trace.Begin("openurl");
-    ev.W().Field("url", url);
+    if (ev.Active()) {
+        ev.W().Field("url", url);
+    }
 }
 
 void RecordingDevice::Quit() {
@@ -22,9 +24,11 @@ void RecordingDevice::Quit() {
 
 void RecordingDevice::CaptureScreen(std::string_view fileName) {
     ++captures;
-    lastCapture = std::string(fileName);
+    lastCapture.assign(fileName);
     auto ev = m_trace.Begin("screenshot");
-    ev.W().Field("file", fileName);
+    if (ev.Active()) {
+        ev.W().Field("file", fileName);
+    }
 }
 
 } // namespace snow

@@ -8,7 +8,9 @@ namespace snow {
 namespace {
 void TraceAd(Trace& trace, std::string_view call) {
     auto ev = trace.Begin("ads");
-    ev.W().Field("call", call);
+    if (ev.Active()) {
+        ev.W().Field("call", call);
+    }
 }
 } // namespace
 
@@ -28,7 +30,9 @@ void RecordingLeaderboard::SubmitScore(std::string_view board, int64_t score) {
     ++submissions;
     lastScore = score;
     auto ev = m_trace.Begin("leaderboard");
-    ev.W().Field("board", board).Field("score", score);
+    if (ev.Active()) {
+        ev.W().Field("board", board).Field("score", score);
+    }
 }
 
 } // namespace snow

@@ -31,6 +31,9 @@ Trace::Event::Event(Trace* trace, std::string_view ev)
 
 Trace::Event::~Event() {
     if (!m_trace) {
+        // Fields written to an event nobody receives land in the shared spare buffer; dropping them keeps it from
+        // growing for as long as the game runs.
+        m_buffer->clear();
         return;
     }
     m_writer.EndObject();

@@ -360,5 +360,46 @@ TEST(NestedScenePasses, ReuseTheirWorkingListsOnceWarm) {
     EXPECT_EQ(scene.LiveObjectCount(), 0u);
 }
 
+// ---- requests that nobody traces ----
+
+struct UntracedCase {
+    const char* name;
+    void (*request)(Engine&);
+};
+
+void PrintTo(const UntracedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Texts longer than a short string's own buffer, so that building them anywhere would show.
+const UntracedCase kUntraced[] = {
+    {"Banner", [](Engine& e) { e.GetAds().ShowBanner(); }},
+    {"Interstitial", [](Engine& e) { e.GetAds().ShowInterstitial(); }},
+    {"Score", [](Engine& e) { e.GetLeaderboard().SubmitScore("the board of the highest scores", 123456); }},
+    {"OpenUrl", [](Engine& e) { e.GetDevice().OpenUrl("https://example.invalid/snowlane/rate-us"); }},
+    {"Screenshot", [](Engine& e) { e.GetDevice().CaptureScreen("a screenshot with a long name.png"); }},
+    {"EventWithoutActiveCheck",
+     [](Engine& e) {
+         auto ev = e.GetTrace().Begin("custom");
+         ev.W().Field("text", "a value written without asking whether anyone listens");
+     }},
+};
+
+class UntracedRequest : public ::testing::TestWithParam<UntracedCase> {};
+
+TEST_P(UntracedRequest, AllocatesNothingOnceWarm) {
+    SKIP_UNLESS_COUNTING();
+    Engine engine;
+    GetParam().request(engine);
+    ArmedAllocationCount armed;
+    for (int i = 0; i < 1000; ++i) {
+        GetParam().request(engine);
+    }
+    EXPECT_EQ(armed.Count(), 0u) << "1,000 requests without a trace sink";
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, UntracedRequest, ::testing::ValuesIn(kUntraced),
+                         [](const ::testing::TestParamInfo<UntracedCase>& p) { return p.param.name; });
+
 } // namespace
 } // namespace snow
