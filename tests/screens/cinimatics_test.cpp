@@ -51,6 +51,28 @@ public:
         return t && !t->IsPlaying() && t->Progress() == 0.0f;
     }
     [[nodiscard]] std::vector<std::string> OneShots() const { return Since(m_mark, R"("ev":"sound","op":"oneshot")"); }
+    /// One-shots of the story itself: those before the run screen comes up (the run plays sounds of its own).
+    [[nodiscard]] size_t StoryShots() const {
+        size_t n = 0;
+        for (const auto& line : Since(m_mark, R"("ev":)")) {
+            if (line.find(R"("op":"push")") != std::string::npos && line.find("MainMenuScene") != std::string::npos) {
+                break;
+            }
+            n += line.find(R"("ev":"sound","op":"oneshot")") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    /// The panel sounds, which only the story plays.
+    [[nodiscard]] size_t PanelShots() const {
+        size_t n = 0;
+        for (const auto& line : OneShots()) {
+            n += line.find(R"("clip":"fuelSound3")") == std::string::npos &&
+                         line.find(R"("clip":"fuelSound)") != std::string::npos
+                     ? 1
+                     : 0;
+        }
+        return n;
+    }
     [[nodiscard]] int RunPushes() const { return static_cast<int>(Since(m_mark, R"("op":"push")").size()); }
 
 private:
@@ -166,7 +188,7 @@ TEST(Cinematic, PushesTheRunScreenOnceAndGoesAway) {
     EXPECT_EQ(s.Stack(),
               (std::vector<GameState>{GameState::StartScene, GameState::Cinimatics, GameState::MainMenuScene}));
     EXPECT_EQ(s.Find(kCine), nullptr) << "the run screen is no popup, so the cinematic copy is gone";
-    EXPECT_EQ(s.OneShots().size(), 6u);
+    EXPECT_EQ(s.StoryShots(), 6u);
 }
 
 class CinematicBackKey : public ::testing::TestWithParam<double> {};
@@ -211,11 +233,11 @@ TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
     ASSERT_TRUE(s.Session().Click(kCine + "/skipButton"));
     s.Session().RunFrames(1);
     EXPECT_EQ(s.Top(), GameState::MainMenuScene);
-    const size_t shotsAtSkip = s.OneShots().size();
-    // Skipping ends the story with its screen: no more sounds, no second push.
+    const size_t shotsAtSkip = s.PanelShots();
+    // Skipping ends the story with its screen: no more panel sounds (the run has sounds of its own), no second push.
     s.RunTo(40.0);
     EXPECT_EQ(s.RunPushes(), 1);
-    EXPECT_EQ(s.OneShots().size(), shotsAtSkip);
+    EXPECT_EQ(s.PanelShots(), shotsAtSkip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CinematicSkip,
