@@ -105,6 +105,8 @@ void RunSession::HitWith(std::string_view name) {
     obstacle->SetPosition(vehicle->Position());
     Frames(1);
     obstacle->SetLocalPosition(parked);
+    // One frame apart, so that the next hit by the same obstacle starts a new contact.
+    Frames(1);
 }
 
 int RunSession::CountSince(size_t mark, std::string_view fragment) const {

@@ -54,7 +54,8 @@ public:
     void MakeUntouchable();
     /// No more waves: tests that place hurdles themselves keep the lanes to themselves.
     void StopWaves();
-    /// Puts the named obstacle (under Lanes/Hurdles, or "Fuel") on the vehicle for one frame, then parks it.
+    /// Puts the named obstacle (under Lanes/Hurdles, or "Fuel") on the vehicle for one frame, then parks it again
+    /// and runs one more frame.
     void HitWith(std::string_view name);
 
     /// Trace lines from `mark` on that contain `fragment`.
