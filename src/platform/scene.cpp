@@ -319,6 +319,10 @@ SceneObject* Scene::CopyTree(const SceneObject& src, SceneObject* parent,
         parent->m_children.push_back(o);
     }
     map.emplace_back(src.m_id, o->m_id);
+    // Sized once: particles and screens are copied while the game runs, and growing these lists one element at a
+    // time would cost an allocation per step.
+    o->m_components.reserve(src.m_components.size());
+    o->m_children.reserve(src.m_children.size());
     for (const auto& c : src.m_components) {
         const ComponentType* type = ComponentRegistry::Get().Find(c->TypeName());
         if (type) {

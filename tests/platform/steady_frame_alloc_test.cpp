@@ -20,7 +20,10 @@
 #include "game_session.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
+#include "platform/engine_components.h"
 #include "platform/scene_object.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
 #include "trace_sinks.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -358,6 +361,41 @@ TEST(NestedScenePasses, ReuseTheirWorkingListsOnceWarm) {
     scene.Destroy(chain.links.front());
     EXPECT_EQ(destroying.Count(), 0u) << "destroying nested";
     EXPECT_EQ(scene.LiveObjectCount(), 0u);
+}
+
+// ---- copies ----
+
+TEST(SceneCopyAllocations, AreOnlyWhatTheCopyIsMadeOf) {
+    SKIP_UNLESS_COUNTING();
+    RegisterEngineComponents();
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    // Short names and plain-data components: nothing in the copy needs memory of its own but the objects, the
+    // components and the lists holding them.
+    SceneObject* source = scene.CreateObject("Spark");
+    source->AddComponent<SpriteRenderer>();
+    source->AddComponent<ScaleTween>();
+    source->AddComponent<PositionTween>();
+    for (const char* name : {"Glow", "Smoke"}) {
+        scene.CreateObject(name, source)->AddComponent<SpriteRenderer>();
+    }
+    source->SetActive(false);
+    scene.Destroy(scene.Copy(*source, {}, {}));
+    engine.Step(kStep);
+
+    ArmedAllocationCount armed;
+    SceneObject* copy = scene.Copy(*source, {10.0f, 20.0f, 0.0f}, {});
+    copy->SetActive(true);
+    const uint64_t allocations = armed.Count();
+
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->Children().size(), 2u);
+    ASSERT_TRUE(copy->GetComponent<ScaleTween>()->IsCreated());
+    constexpr uint64_t kObjects = 3;
+    constexpr uint64_t kComponents = 5;
+    constexpr uint64_t kComponentLists = 3;
+    constexpr uint64_t kChildLists = 1;
+    EXPECT_EQ(allocations, kObjects + kComponents + kComponentLists + kChildLists);
 }
 
 // ---- requests that nobody traces ----
