@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace snow {
@@ -100,7 +101,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             }
             char* end = nullptr;
             double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || s < 0.0) {
+            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0.0) {
                 result.error = "--seconds takes a number of seconds, not '" + v + "'";
                 return result;
             }

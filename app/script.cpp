@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -42,7 +43,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         };
         char* end = nullptr;
         double t = std::strtod(w[0].c_str(), &end);
-        if (*end != '\0' || t < 0.0) {
+        if (*end != '\0' || !std::isfinite(t) || t < 0.0) {
             return fail("a line starts with its time in seconds, not '" + w[0] + "'");
         }
         if (t < last) {

@@ -1,0 +1,128 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "game_session.h"
+#include "script.h"
+#include "support/test_dir.h"
+#include "trace_sinks.h"
+
+namespace snow::test {
+namespace {
+
+// Through the title screen and the cinematic into a run, with a few lane taps: the cinematic and the run both
+// draw random numbers. The calls and dumps reach managers that every version of the scene has.
+constexpr const char* kPlayScript = R"(
+0.5 click Root/TitleScreen/PlayButton
+1 dump MenuManager
+1 call Nobody.Anything
+33 key tap Left
+33.5 key tap Right
+34 key tap Left
+38 dump GameManager
+40 call MenuManager.PopMenuToState StartScene
+41 quit
+)";
+
+std::vector<std::string> TraceOf(uint64_t seed, const std::string& dataDir = "") {
+    MemoryTraceSink sink;
+    {
+        SessionConfig config;
+        config.trace = &sink;
+        config.seed = seed;
+        config.dataDir = dataDir;
+        GameSession session(config);
+        EXPECT_TRUE(session.Load()) << session.LoadError();
+        ScriptParseResult script = ParseScript(kPlayScript, "play.txt");
+        EXPECT_EQ(script.error, "");
+        session.SetScript(script.commands);
+        session.RunSeconds(60.0);
+        EXPECT_TRUE(session.Finished()) << "the script quits";
+        session.WriteEnd();
+    }
+    return sink.lines;
+}
+
+TEST(GameSessionTrace, TheSameSeedAndScriptGiveTheSameTraceByteForByte) {
+    const std::vector<std::string> first = TraceOf(7);
+    const std::vector<std::string> second = TraceOf(7);
+    ASSERT_GT(first.size(), 50u);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+    }
+    EXPECT_NE(TraceOf(8), first) << "the seed reaches the game's random numbers";
+}
+
+TEST(GameSessionTrace, HoldsEveryKindOfEventAsOneJsonObjectALine) {
+    const std::vector<std::string> lines = TraceOf(3, FreshTestDir());
+    std::set<std::string> kinds;
+    double lastTime = 0.0;
+    for (const std::string& line : lines) {
+        nlohmann::json ev = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(ev.is_object()) << line;
+        ASSERT_TRUE(ev.contains("t") && ev.contains("frame") && ev.contains("ev")) << line;
+        EXPECT_GE(ev["t"].get<double>(), lastTime) << line;
+        lastTime = ev["t"].get<double>();
+        const std::string kind = ev["ev"].get<std::string>();
+        kinds.insert(kind);
+        if (kind == "log") {
+            EXPECT_TRUE(ev["level"].is_string() && ev["msg"].is_string()) << line;
+        } else if (kind == "nav") {
+            EXPECT_TRUE(ev["op"].is_string() && ev["stack"].is_array()) << line;
+        } else if (kind == "sound") {
+            EXPECT_TRUE(ev["op"].is_string() && ev["source"].is_string()) << line;
+        } else if (kind == "pref") {
+            EXPECT_TRUE(ev["key"].is_string() && ev["value"].is_number_integer()) << line;
+        } else if (kind == "ads") {
+            EXPECT_TRUE(ev["call"].is_string()) << line;
+        } else if (kind == "dump") {
+            EXPECT_TRUE(ev["target"].is_string() && ev["path"].is_string() && ev["components"].is_array()) << line;
+        } else if (kind == "end") {
+            EXPECT_TRUE(ev["stack"].is_array() && ev["prefs"].is_object()) << line;
+            EXPECT_EQ(ev["stack"], (nlohmann::json{"StartScene"})) << line;
+            EXPECT_EQ(ev["prefs"].value("LifeHit", -1), 3) << line;
+        }
+    }
+    for (const char* kind : {"log", "nav", "sound", "pref", "save", "ads", "dump", "end"}) {
+        EXPECT_TRUE(kinds.contains(kind)) << "no \"" << kind << "\" event";
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(R"("ev":"end")"), std::string::npos) << "the end event closes the trace";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("no live target Nobody") != std::string::npos; }),
+              1);
+}
+
+TEST(GameSessionTrace, ADumpShowsTheStackAndTheFieldsOfItsTarget) {
+    MemoryTraceSink sink;
+    {
+        SessionConfig config;
+        config.trace = &sink;
+        GameSession session(config);
+        ASSERT_TRUE(session.Load()) << session.LoadError();
+        session.RunFrames(2);
+        ASSERT_TRUE(session.Call("MenuManager", "PushMenu", "SettingScene", true));
+        ASSERT_TRUE(session.Dump("MenuManager"));
+        EXPECT_FALSE(session.Dump("NoSuchThing"));
+    }
+    const std::vector<std::string> dumps = sink.Matching(R"("ev":"dump")");
+    ASSERT_EQ(dumps.size(), 1u);
+    nlohmann::json dump = nlohmann::json::parse(dumps[0]);
+    EXPECT_EQ(dump["path"], "Managers/MenuManager");
+    bool found = false;
+    for (const auto& component : dump["components"]) {
+        if (component["type"] == "MenuManager") {
+            found = true;
+            EXPECT_EQ(component["fields"]["navigationStack"], (nlohmann::json{"StartScene", "SettingScene"}));
+            EXPECT_EQ(component["fields"]["mode"], "Templates");
+        }
+    }
+    EXPECT_TRUE(found) << dumps[0];
+}
+
+} // namespace
+} // namespace snow::test

@@ -1,0 +1,77 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "options.h"
+#include "support/case_name.h"
+
+namespace snow::test {
+namespace {
+
+TEST(Options, ReadsEveryOption) {
+    ParseResult r = ParseOptions({"--headless", "--render", "--frames", "120", "--seconds", "2.5", "--seed", "42",
+                                  "--data-dir", "data", "--assets", "assets", "--scene", "scene.json", "--script",
+                                  "run.txt", "--trace", "out.jsonl", "--autoplay", "--renderer", "software",
+                                  "--verbose"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.render);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "data");
+    EXPECT_EQ(o.assetsDir, "assets");
+    EXPECT_EQ(o.scene, "scene.json");
+    EXPECT_EQ(o.script, "run.txt");
+    EXPECT_EQ(o.trace, "out.jsonl");
+    EXPECT_EQ(o.renderer, "software");
+}
+
+TEST(Options, NothingGivenMeansNoLimitsAndNoSeed) {
+    ParseResult r = ParseOptions({});
+    ASSERT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.frames.has_value());
+    EXPECT_FALSE(r.options.seconds.has_value());
+    EXPECT_FALSE(r.options.seed.has_value());
+    EXPECT_TRUE(ParseOptions({"-h"}).options.help);
+}
+
+struct OptionErrorCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* error;
+};
+
+class OptionErrors : public testing::TestWithParam<OptionErrorCase> {};
+
+// Each of these makes the executable print the message and exit with code 2.
+TEST_P(OptionErrors, AreReportedWithTheOffendingValue) {
+    EXPECT_EQ(ParseOptions(GetParam().args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionErrors,
+    testing::Values(
+        OptionErrorCase{"UnknownArgument", {"--headless", "--fast"}, "unknown argument '--fast' (see --help)"},
+        OptionErrorCase{"StrayWord", {"play"}, "unknown argument 'play' (see --help)"},
+        OptionErrorCase{"MissingValue", {"--seed"}, "option --seed needs a value"},
+        OptionErrorCase{"MissingPath", {"--data-dir"}, "option --data-dir needs a value"},
+        OptionErrorCase{"NegativeFrames", {"--frames", "-1"}, "--frames takes a whole number of frames, not '-1'"},
+        OptionErrorCase{"FractionalFrames", {"--frames", "1.5"}, "--frames takes a whole number of frames, not '1.5'"},
+        OptionErrorCase{"WordForSeconds", {"--seconds", "ten"}, "--seconds takes a number of seconds, not 'ten'"},
+        OptionErrorCase{"NegativeSeconds", {"--seconds", "-2"}, "--seconds takes a number of seconds, not '-2'"},
+        OptionErrorCase{"EmptySeconds", {"--seconds", ""}, "--seconds takes a number of seconds, not ''"},
+        OptionErrorCase{"NanSeconds", {"--seconds", "nan"}, "--seconds takes a number of seconds, not 'nan'"},
+        OptionErrorCase{"EndlessSeconds", {"--seconds", "inf"}, "--seconds takes a number of seconds, not 'inf'"},
+        OptionErrorCase{"NegativeSeed", {"--seed", "-3"}, "--seed takes a whole number, not '-3'"},
+        OptionErrorCase{"SeedWithSuffix", {"--seed", "12x"}, "--seed takes a whole number, not '12x'"},
+        OptionErrorCase{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer takes gpu or software, not 'vulkan'"}),
+    CaseName{});
+
+} // namespace
+} // namespace snow::test

@@ -1,0 +1,111 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "script.h"
+#include "support/case_name.h"
+
+namespace snow::test {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
+    const std::string text = "# a run\n"
+                             "\n"
+                             "0.5 key down Escape   # press\n"
+                             "0.5 key up Escape\n"
+                             "1 key tap Space\n"
+                             "1.25 click Root/TitleScreen/PlayButton\n"
+                             "2 call MenuManager.PushMenu StoreScene\n"
+                             "2 call Root/RunScreen.OnLeftPress\n"
+                             "3 dump GameManager\n"
+                             "3 shot title.png\n"
+                             "4 quit\n";
+    ScriptParseResult r = ParseScript(text, "run.txt");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 9u);
+    const auto& c = r.commands;
+    EXPECT_EQ(c[0].kind, Kind::KeyDown);
+    EXPECT_EQ(c[0].key, "Escape");
+    EXPECT_EQ(c[0].time, 0.5);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].kind, Kind::KeyUp);
+    EXPECT_EQ(c[2].kind, Kind::KeyTap);
+    EXPECT_EQ(c[2].key, "Space");
+    EXPECT_EQ(c[3].kind, Kind::Click);
+    EXPECT_EQ(c[3].target, "Root/TitleScreen/PlayButton");
+    EXPECT_EQ(c[4].kind, Kind::Call);
+    EXPECT_EQ(c[4].target, "MenuManager");
+    EXPECT_EQ(c[4].handler, "PushMenu");
+    EXPECT_TRUE(c[4].hasArg);
+    EXPECT_EQ(c[4].arg, "StoreScene");
+    EXPECT_EQ(c[5].target, "Root/RunScreen");
+    EXPECT_EQ(c[5].handler, "OnLeftPress");
+    EXPECT_FALSE(c[5].hasArg);
+    EXPECT_EQ(c[6].kind, Kind::Dump);
+    EXPECT_EQ(c[6].target, "GameManager");
+    EXPECT_EQ(c[7].kind, Kind::Shot);
+    EXPECT_EQ(c[7].target, "title.png");
+    EXPECT_EQ(c[8].kind, Kind::Quit);
+    EXPECT_EQ(c[8].line, 11);
+}
+
+TEST(Script, AnEmptyScriptHasNoCommands) {
+    ScriptParseResult r = ParseScript("# nothing\n\n   \n", "empty.txt");
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(r.commands.empty());
+}
+
+struct ScriptErrorCase {
+    const char* name;
+    const char* line;
+    const char* message;
+};
+
+class ScriptErrors : public testing::TestWithParam<ScriptErrorCase> {};
+
+// The broken line comes third, after a comment and a good line, so the line number is checked too.
+TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
+    const std::string text = "# header\n0.5 key tap Space\n" + std::string(GetParam().line) + "\n9 quit\n";
+    ScriptParseResult r = ParseScript(text, "broken.txt");
+    EXPECT_EQ(r.error, std::string("broken.txt:3: ") + GetParam().message);
+    EXPECT_TRUE(r.commands.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptErrors,
+    testing::Values(
+        ScriptErrorCase{"TimeNotANumber", "soon quit", "a line starts with its time in seconds, not 'soon'"},
+        ScriptErrorCase{"TimeWithUnit", "2s quit", "a line starts with its time in seconds, not '2s'"},
+        ScriptErrorCase{"NegativeTime", "-1 quit", "a line starts with its time in seconds, not '-1'"},
+        ScriptErrorCase{"TimeNotANumberAtAll", "nan quit", "a line starts with its time in seconds, not 'nan'"},
+        ScriptErrorCase{"EndlessTime", "inf quit", "a line starts with its time in seconds, not 'inf'"},
+        ScriptErrorCase{"TimeGoesBack", "0.25 quit", "time 0.25 is earlier than the line before"},
+        ScriptErrorCase{"OnlyATime", "2", "a command must follow the time"},
+        ScriptErrorCase{"KeyWithoutKey", "1 key down", "expected: T key down|up|tap KEY"},
+        ScriptErrorCase{"KeyWithTooMuch", "1 key down Left Right", "expected: T key down|up|tap KEY"},
+        ScriptErrorCase{"KeyAction", "1 key press Left", "key takes down, up or tap, not 'press'"},
+        ScriptErrorCase{"UnknownKey", "1 key tap Enter", "unknown key 'Enter' (Escape, Space, Left or Right)"},
+        ScriptErrorCase{"ClickWithoutPath", "1 click", "expected: T click PATH"},
+        ScriptErrorCase{"CallWithoutHandler", "1 call MenuManager", "expected TARGET.Handler, not 'MenuManager'"},
+        ScriptErrorCase{"CallWithoutTarget", "1 call .PopMenu", "expected TARGET.Handler, not '.PopMenu'"},
+        ScriptErrorCase{"CallEndingInADot", "1 call MenuManager.", "expected TARGET.Handler, not 'MenuManager.'"},
+        ScriptErrorCase{"CallWithTwoArguments", "1 call MenuManager.PushMenu 1 2",
+                        "expected: T call TARGET.Handler [ARG]"},
+        ScriptErrorCase{"DumpWithoutTarget", "1 dump", "expected: T dump TARGET"},
+        ScriptErrorCase{"ShotWithoutFile", "1 shot", "expected: T shot FILE"},
+        ScriptErrorCase{"QuitWithMore", "1 quit now", "quit takes nothing after it"},
+        ScriptErrorCase{"UnknownCommand", "1 jump",
+                        "unknown command 'jump' (key, click, call, dump, shot or quit)"}),
+    CaseName{});
+
+TEST(Script, AMissingFileIsNamed) {
+    ScriptParseResult r = LoadScript("no/such/dir/script.txt");
+    EXPECT_EQ(r.error, "no/such/dir/script.txt: cannot be read");
+    EXPECT_TRUE(r.commands.empty());
+}
+
+} // namespace
+} // namespace snow::test
