@@ -126,6 +126,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         sc.scenePath = o.scene;
         sc.seed = o.seed.value_or(static_cast<uint64_t>(start.time_since_epoch().count()));
         sc.trace = trace.get();
+        sc.autoplay = o.autoplay;
         GameSession session(sc);
         Engine& engine = session.GetEngine();
 

@@ -1,0 +1,177 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio_source.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_library.h"
+#include "support/headless_scene.h"
+#include "support/test_dir.h"
+
+namespace snow::test {
+namespace {
+
+/// Three seconds of a quiet sine as a 16-bit mono WAV file: long enough to be still sounding when checked.
+void WriteTone(const std::string& path, float hertz) {
+    constexpr uint32_t kRate = 22050;
+    std::vector<int16_t> samples(3 * kRate);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * 3.14159265 * hertz * static_cast<double>(i) / kRate));
+    }
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * sizeof(int16_t));
+    std::string wav;
+    auto put32 = [&](uint32_t v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    wav += "RIFF";
+    put32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(kRate);
+    put32(kRate * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(dataBytes);
+    wav.append(reinterpret_cast<const char*>(samples.data()), dataBytes);
+    WriteFile(path, wav);
+}
+
+constexpr const char* kScene = R"({"assets": {"clips": ["hum", "blip"]}, "objects": [
+    {"name": "Music", "components": [{"type": "AudioSource", "clip": "hum", "loop": true}]},
+    {"name": "Other", "components": [{"type": "AudioSource", "clip": "hum", "loop": true}]}
+]})";
+
+/// The mixer on SDL's dummy audio driver (real channels, no sound card), with the scene's sources on it.
+class SdlMixer : public testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        m_library = std::make_unique<SdlLibrary>(SdlLibrary::Audio);
+        ASSERT_TRUE(m_library->HasAudio()) << SDL_GetError();
+        const std::string dir = FreshTestDir();
+        std::filesystem::create_directories(dir + "/sounds");
+        WriteTone(dir + "/sounds/hum.wav", 220.0f);
+        WriteTone(dir + "/sounds/blip.wav", 880.0f);
+        m_scene = std::make_unique<HeadlessScene>();
+        ASSERT_TRUE(m_scene->MustLoad(kScene));
+        m_audio = std::make_unique<SdlAudio>(m_scene->GetEngine().GetAssets(), dir + "/sounds");
+        ASSERT_TRUE(m_audio->Open()) << m_audio->Error();
+        m_scene->GetEngine().SetAudio(m_audio.get());
+        music = m_scene->Get<AudioSource>("Music");
+        other = m_scene->Get<AudioSource>("Other");
+        blip = m_scene->GetEngine().GetAssets().FindClip("blip");
+    }
+    void TearDown() override {
+        if (m_scene) {
+            m_scene->GetEngine().SetAudio(nullptr);
+        }
+        m_audio.reset();
+        m_scene.reset();
+        m_library.reset();
+    }
+
+    /// Channels that sound now, other than the given ones.
+    static std::vector<int> PlayingExcept(std::vector<int> except) {
+        std::vector<int> out;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+            if (Mix_Playing(ch) != 0 && std::find(except.begin(), except.end(), ch) == except.end()) {
+                out.push_back(ch);
+            }
+        }
+        return out;
+    }
+    static int VolumeOf(int channel) { return Mix_Volume(channel, -1); }
+
+    std::unique_ptr<SdlLibrary> m_library;
+    std::unique_ptr<HeadlessScene> m_scene;
+    std::unique_ptr<SdlAudio> m_audio;
+    AudioSource* music = nullptr;
+    AudioSource* other = nullptr;
+    AudioClip blip;
+};
+
+TEST_F(SdlMixer, ASourcesVolumeReachesEverythingItStillPlays) {
+    music->Play();
+    other->Play();
+    const int own = m_audio->ChannelOf(*music);
+    const int others = m_audio->ChannelOf(*other);
+    ASSERT_GE(own, 0);
+    ASSERT_GE(others, 0);
+    EXPECT_NE(own, others) << "each source has a channel of its own";
+    EXPECT_TRUE(m_audio->IsPlaying(*music));
+    music->PlayOneShot(blip, 0.5f);
+    const std::vector<int> shots = PlayingExcept({own, others});
+    ASSERT_EQ(shots.size(), 1u) << "the one-shot takes a free channel";
+    const int shot = shots[0];
+    EXPECT_EQ(VolumeOf(own), MIX_MAX_VOLUME);
+    EXPECT_EQ(VolumeOf(shot), MIX_MAX_VOLUME / 2) << "source volume times the one-shot's scale";
+
+    struct Step {
+        float volume;
+        int own;
+        int shot;
+    };
+    for (const Step& s : {Step{0.0f, 0, 0}, Step{1.0f, 128, 64}, Step{0.5f, 64, 32}}) {
+        music->SetVolume(s.volume);
+        EXPECT_EQ(VolumeOf(own), s.own) << "volume " << s.volume;
+        EXPECT_EQ(VolumeOf(shot), s.shot) << "volume " << s.volume;
+        EXPECT_EQ(VolumeOf(others), MIX_MAX_VOLUME) << "another source keeps its own volume";
+    }
+}
+
+TEST_F(SdlMixer, AMutedSourceStartsMuted) {
+    music->SetVolume(0.0f);
+    music->Play();
+    music->PlayOneShot(blip, 1.0f);
+    const int own = m_audio->ChannelOf(*music);
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(VolumeOf(own), 0);
+    const std::vector<int> shots = PlayingExcept({own});
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(VolumeOf(shots[0]), 0);
+}
+
+TEST_F(SdlMixer, StopEndsTheSourcesClipButNotItsOneShots) {
+    music->Play();
+    music->PlayOneShot(blip, 1.0f);
+    const int own = m_audio->ChannelOf(*music);
+    music->Stop();
+    EXPECT_FALSE(m_audio->IsPlaying(*music));
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_EQ(Mix_Playing(own), 0);
+    EXPECT_EQ(PlayingExcept({own}).size(), 1u);
+    music->Play();
+    EXPECT_EQ(m_audio->ChannelOf(*music), own) << "the source keeps its channel";
+    EXPECT_TRUE(music->IsPlaying());
+}
+
+TEST_F(SdlMixer, ADestroyedSourceFallsSilentAndGivesBackItsChannel) {
+    music->Play();
+    const int own = m_audio->ChannelOf(*music);
+    m_scene->GetScene().Destroy(m_scene->Find("Music"));
+    m_scene->Step();
+    EXPECT_EQ(Mix_Playing(own), 0);
+    other->Play();
+    EXPECT_EQ(m_audio->ChannelOf(*other), own) << "the freed channel is the first one handed out again";
+}
+
+TEST_F(SdlMixer, OneShotsGetMoreChannelsWhenEveryOneIsBusy) {
+    for (int i = 0; i < 40; ++i) {
+        other->PlayOneShot(blip, 1.0f);
+    }
+    EXPECT_EQ(PlayingExcept({}).size(), 40u) << "channels are added when every one is busy";
+}
+
+} // namespace
+} // namespace snow::test
