@@ -49,7 +49,11 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::OnFirstFrame() {
-    Instance()->AdFree += 1;
+    // Through the accessor, as every other reader does; once the type is quitting it hands out none, and the
+    // store is still seeded.
+    if (GameManager* gm = Instance()) {
+        gm->AdFree += 1;
+    }
     carRow = 0;
     isCarHit = false;
     for (const auto& seeded : pref::kSeeded) {

@@ -22,9 +22,10 @@ const HandlerTable& HandlersOf(Component& component);
 /// A component with steps the engine runs. Steps of a derived class replace the base's unless they call it.
 ///
 /// Activation rules: the creation step runs once, the first time the object is active in the hierarchy; the enable
-/// step each time the behaviour becomes active and enabled, the disable step each time it stops being so (which also
-/// stops its timed sequences); the first-frame step once, at the start of the first frame in which it is active and
-/// enabled, before its first per-frame step; the destroy step when its object is destroyed, if it was created.
+/// step each time the behaviour becomes active and enabled, the disable step each time it stops being so (when its
+/// object is deactivated, that also stops its timed sequences; switching the behaviour off alone does not); the
+/// first-frame step once, at the start of the first frame in which it is active and enabled, before its first
+/// per-frame step; the destroy step when its object is destroyed, if it was created.
 class Behaviour : public Component {
 public:
     /// Creation step.

@@ -77,12 +77,17 @@ void PreferenceStore::Open(const std::string& dataDir) {
         m_values = std::move(parsed);
         return;
     }
-    // Never overwrite the only copy of the player's data: keep it aside and start afresh.
+    // Never overwrite the only copy of the player's data: keep it aside (next to any copy kept before) and start
+    // afresh.
     std::string aside = m_path + ".corrupt";
+    for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
+        aside = m_path + ".corrupt." + std::to_string(n);
+    }
     fs::rename(m_path, aside, ec);
     if (ec) {
         Log::Warning("PreferenceStore: " + m_path + " is unreadable and could not be moved aside (" + ec.message() +
-                     "); starting with empty preferences");
+                     "); starting with empty preferences that are kept in memory only");
+        m_path.clear();
         return;
     }
     Log::Warning("PreferenceStore: " + m_path + " is corrupt; kept it as " + aside +

@@ -18,7 +18,8 @@ public:
     PreferenceStore() = default;
 
     /// Opens `<dir>/prefs.json`. A missing file is an empty store. An unreadable or corrupt one is moved aside to
-    /// `prefs.json.corrupt`, reported with one warning, and the store starts empty.
+    /// `prefs.json.corrupt` (`.corrupt.1` and on when that is taken), reported with one warning, and the store
+    /// starts empty. A file that cannot be moved aside is left alone and the store then lives in memory only.
     void Open(const std::string& dataDir);
     void SetTrace(Trace* trace) { m_trace = trace; }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,6 +30,14 @@ struct PendingComponent {
     SceneObject* object;
     const json* spec;
 };
+
+bool FitsInt32(const json& v) {
+    if (v.is_number_unsigned()) {
+        return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    }
+    const auto n = v.get<int64_t>();
+    return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+}
 
 std::string TypeName(const json& v) {
     switch (v.type()) {
@@ -60,7 +69,13 @@ public:
         if (!doc.is_object()) {
             throw LoadError("", "", "the scene file must hold a JSON object");
         }
-        std::string name = doc.value("scene", std::string("Scene"));
+        std::string name = "Scene";
+        if (doc.contains("scene")) {
+            if (!doc.at("scene").is_string()) {
+                throw LoadError("", "scene", "expected a string, got " + TypeName(doc.at("scene")));
+            }
+            name = doc.at("scene").get<std::string>();
+        }
         m_engine.BeginSceneLoad(name);
         m_engine.GetAssets().Clear();
         if (doc.contains("assets")) {
@@ -197,7 +212,9 @@ private:
         }
         std::string name = o.at("template").is_string() ? o.at("template").get<std::string>() : "";
         if (!m_templates.contains(name)) {
-            throw LoadError(parentPath + "/" + o.value("name", std::string("?")), "template",
+            const bool named = o.contains("name") && o.at("name").is_string();
+            const std::string shown = named ? o.at("name").get<std::string>() : "?";
+            throw LoadError(parentPath.empty() ? shown : parentPath + "/" + shown, "template",
                             "unknown template '" + name + "'");
         }
         json expanded = m_templates.at(name);
@@ -268,8 +285,13 @@ private:
             }
             o->SetActive(spec.at("active").get<bool>());
         }
-        if (spec.value("keep", false)) {
-            o->KeepAcrossSceneLoads();
+        if (spec.contains("keep")) {
+            if (!spec.at("keep").is_boolean()) {
+                throw LoadError(path, "keep", "expected a boolean, got " + TypeName(spec.at("keep")));
+            }
+            if (spec.at("keep").get<bool>()) {
+                o->KeepAcrossSceneLoads();
+            }
         }
         if (spec.contains("position")) {
             o->SetLocalPosition(ReadVec3(spec.at("position"), path, "position", {}));
@@ -350,6 +372,9 @@ private:
                     if (!v.is_number_integer()) {
                         wrong("an integer");
                     }
+                    if (!FitsInt32(v)) {
+                        throw LoadError(path, fieldName, v.dump() + " does not fit in a 32-bit integer");
+                    }
                     *f = v.get<int32_t>();
                 } else if constexpr (std::is_same_v<T, float*>) {
                     if (!v.is_number()) {
@@ -377,6 +402,9 @@ private:
                         }
                         *f.value = i;
                     } else if (v.is_number_integer()) {
+                        if (!FitsInt32(v) || v.get<int64_t>() < 0 || v.get<size_t>() >= f.info->names.size()) {
+                            throw LoadError(path, fieldName, v.dump() + " is not a " + std::string(f.info->typeName));
+                        }
                         *f.value = v.get<int32_t>();
                     } else {
                         wrong("a name or an integer");
@@ -489,7 +517,13 @@ private:
         SceneObject* target = ReadRef(v.at("target"), owner, path, fieldName + ".target");
         b.target = target;
         b.handler = v.at("handler").get<std::string>();
-        b.component = v.value("component", std::string());
+        if (v.contains("component")) {
+            if (!v.at("component").is_string()) {
+                throw LoadError(path, fieldName + ".component",
+                                "expected a component type name, got " + TypeName(v.at("component")));
+            }
+            b.component = v.at("component").get<std::string>();
+        }
         const HandlerInfo* found = nullptr;
         for (const auto& c : target->Components()) {
             if (!b.component.empty() && c->TypeName() != b.component) {
@@ -505,7 +539,7 @@ private:
         if (v.contains("arg")) {
             const json& a = v.at("arg");
             b.hasArg = true;
-            if (a.is_number_integer()) {
+            if (a.is_number_integer() && FitsInt32(a)) {
                 b.arg = a.get<int32_t>();
             } else if (a.is_boolean()) {
                 b.arg = a.get<bool>() ? 1 : 0;

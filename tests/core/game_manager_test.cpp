@@ -143,6 +143,21 @@ TEST(GameManager, AdFreeStartsAgainOnTheNextLaunch) {
     }
 }
 
+TEST(GameManager, StillSeedsTheStoreWhenItsTypeIsAlreadyQuitting) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"name": "Surplus", "components": [{"type": "GameManager"}]}
+    ]})"));
+    s.GetScene().Destroy(s.Find("Surplus"));
+    LogCapture log;
+    s.Step();
+    EXPECT_EQ(log.CountContaining("already destroyed on application quit"), 1);
+    EXPECT_EQ(s.Get<GameManager>("GameManager")->AdFree, 0) << "the accessor handed out none";
+    EXPECT_EQ(s.GetEngine().GetPrefs().GetInt("LifeHit"), 3);
+    EXPECT_EQ(s.GetEngine().GetPrefs().SaveCount(), 1);
+}
+
 TEST(GameManager, ReleasingSpaceCapturesTheScreenEachTimeAndHoldingCapturesNothing) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kManagerScene));

@@ -81,6 +81,26 @@ TEST(PreferenceStore, OpeningMakesAMissingFolder) {
     EXPECT_TRUE(fs::exists(PrefsFile(dir)));
 }
 
+TEST(PreferenceStore, ASecondCorruptFileIsKeptBesideTheFirst) {
+    const std::string dir = FreshTestDir();
+    WriteFile(PrefsFile(dir), "first {");
+    {
+        PreferenceStore store;
+        store.Open(dir);
+        store.SetInt("Coins", 3);
+        ASSERT_TRUE(store.Save());
+    }
+    WriteFile(PrefsFile(dir), "second {");
+    PreferenceStore store;
+    LogCapture log;
+    store.Open(dir);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].message.find("prefs.json.corrupt.1"), std::string::npos) << log.lines[0].message;
+    EXPECT_EQ(ReadFile(PrefsFile(dir) + ".corrupt"), "first {");
+    EXPECT_EQ(ReadFile(PrefsFile(dir) + ".corrupt.1"), "second {");
+    EXPECT_TRUE(store.All().empty());
+}
+
 struct CorruptCase {
     const char* name;
     const char* content;

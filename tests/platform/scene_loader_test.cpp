@@ -16,6 +16,7 @@ struct LoadErrorCase {
     const char* scene;
     std::vector<std::string> mustName; ///< pieces the one error line must hold (the file name is always checked)
     SceneRequirements requirements = {};
+    std::vector<std::string> mustNotName = {};
 };
 
 class SceneLoadErrors : public testing::TestWithParam<LoadErrorCase> {};
@@ -29,6 +30,9 @@ TEST_P(SceneLoadErrors, NameTheFileTheObjectAndTheFieldAndRunNoStep) {
     EXPECT_EQ(r.error.rfind("broken.json", 0), 0u) << r.error;
     for (const std::string& piece : GetParam().mustName) {
         EXPECT_NE(r.error.find(piece), std::string::npos) << "missing '" << piece << "' in: " << r.error;
+    }
+    for (const std::string& piece : GetParam().mustNotName) {
+        EXPECT_EQ(r.error.find(piece), std::string::npos) << "unexpected '" << piece << "' in: " << r.error;
     }
     EXPECT_EQ(StepRecorder::Steps(), std::vector<std::string>{});
     EXPECT_EQ(s.GetScene().LiveObjectCount(), 0u) << "a failed load leaves nothing behind";
@@ -111,6 +115,39 @@ INSTANTIATE_TEST_SUITE_P(
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Parent", "children": [{"tag": "x"}]}]})",
                       {"'Parent'", "'name'"}},
+        LoadErrorCase{"UnknownTemplateAtTheTopLevel", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"template": "NoSuchScreen", "name": "X"}]})",
+                      {"object 'X'", "NoSuchScreen"}, {}, {"'/X'"}},
+        LoadErrorCase{"KeepNotABoolean", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Managers", "children": [{"name": "Ads", "keep": "yes"}]}]})",
+                      {"'Managers/Ads'", "'keep'", "a boolean", "a string"}},
+        LoadErrorCase{"SceneNameNotAString", R"({"scene": 3, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                      {"'scene'", "a string", "an integer"}},
+        LoadErrorCase{"IntegerTooLarge", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Label", "components": [{"type": "Text", "fontSize": 3000000000}]}]})",
+                      {"'Label'", "Text.fontSize", "3000000000"}},
+        LoadErrorCase{"EnumIntegerOutOfRange", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "T", "components": [{"type": "PositionTween", "curve": 17}]}]})",
+                      {"'T'", "PositionTween.curve", "17", "TweenCurve"}},
+        LoadErrorCase{"NegativeEnumInteger", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "Screen", "components": [{"type": "BaseMenu", "state": -1}]}]})",
+                      {"'Screen'", "BaseMenu.state", "GameState"}},
+        LoadErrorCase{"BindingComponentNotAString", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "B", "components": [{"type": "Button", "onClick": [
+                {"target": "Ok", "handler": "Ping", "component": 1}]}]}]})",
+                      {"'B'", "Button.onClick[0].component"}},
+        LoadErrorCase{"BindingArgumentTooLarge", R"({"objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]},
+            {"name": "B", "components": [{"type": "Button", "onClick": [
+                {"target": "Ok", "handler": "Count", "arg": 9999999999}]}]}]})",
+                      {"'B'", "Button.onClick[0].arg", "9999999999"}},
         LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}}),
     CaseName{});
 

@@ -114,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"StopAll", [](HeadlessScene&, StepRecorder& a) { a.StopAllSequences(); }, false}),
     CaseName{});
 
+TEST(TimedSequence, SwitchingOnlyTheBehaviourOffLeavesItsSequencesRunning) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kOneRecorder));
+    auto* a = s.Get<StepRecorder>("Parent/A");
+    a->StartSequence(a->Ticks(0.1f, 2));
+    a->SetEnabled(false);
+    s.RunSeconds(0.25);
+    EXPECT_EQ(SequenceStepsOf("A"), (Steps{"seq:start", "seq:1", "seq:2"}));
+}
+
 /// A sequence that does something to its own behaviour in the middle of a step: the rest of that step still runs,
 /// nothing after its next wait does, and nothing crashes.
 TimedSequence StopsItself(StepRecorder& self, std::function<void(StepRecorder&)> action) {
