@@ -56,7 +56,12 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_co
 }
 
 Engine::~Engine() {
-    // The scene goes first, while every system it calls into is still alive and this engine is current.
+    // The objects go first, while the scene, every system they call into and this engine are still there: destroy
+    // steps may resolve references and reach other managers.
+    m_scene->DestroyAllButKept();
+    m_scene->DestroyAll();
+    FlushDestroyed();
+    m_scene->FreeDestroyed();
     m_scene.reset();
     m_sequences.StopEverything();
     g_current = m_previous;

@@ -238,6 +238,12 @@ void Scene::DestroyAfter(SceneObject* object, float seconds) {
     m_delayed.push_back({object->Id(), m_engine.GetClock().now + static_cast<double>(seconds)});
 }
 
+void Scene::DestroyAll() {
+    while (!m_roots.empty()) {
+        Destroy(m_roots.front());
+    }
+}
+
 void Scene::DestroyAllButKept() {
     std::vector<SceneObject*> roots = m_roots;
     for (SceneObject* r : roots) {

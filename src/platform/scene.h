@@ -45,6 +45,8 @@ public:
     void DestroyAfter(SceneObject* object, float seconds);
     /// Destroys every object that is not kept across scene loads.
     void DestroyAllButKept();
+    /// Destroys every object, kept ones too (the app is closing).
+    void DestroyAll();
 
     [[nodiscard]] SceneObject* Resolve(ObjectId id) const;
     [[nodiscard]] const std::vector<SceneObject*>& Roots() const { return m_roots; }

@@ -13,6 +13,10 @@ class Behaviour;
 
 /// Delayed calls of a behaviour's handler by name, on scaled time. Entries hold the target as an id, never a
 /// pointer, and resolve it when due: a call whose behaviour was destroyed is dropped.
+///
+/// The pending calls form a binary heap on (due time, order of scheduling), so a due call costs a logarithm of the
+/// pending count. Cancelling marks entries; marked entries are skipped when they come up, and the heap is compacted
+/// when they make up most of it.
 class Scheduler {
 public:
     Scheduler() { m_calls.reserve(256); }
@@ -24,7 +28,10 @@ public:
     [[nodiscard]] size_t PendingCount(const Behaviour* target = nullptr) const;
     /// Runs every call due at `now`, earliest first; calls scheduled while this runs wait for the next pass.
     void RunDue(double now);
-    void Clear() { m_calls.clear(); }
+    void Clear() {
+        m_calls.clear();
+        m_cancelled = 0;
+    }
 
 private:
     struct Call {
@@ -33,9 +40,17 @@ private:
         double due;
         uint64_t order;
         HandlerArg arg;
+        bool cancelled;
     };
+    /// Heap order: the earliest due first; ties go to the call scheduled first.
+    static bool Later(const Call& a, const Call& b) {
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
+    }
     [[nodiscard]] static bool Matches(const Call& c, const Behaviour& target);
+    void MarkCancelled(Call& c);
+    void CompactIfMostlyCancelled();
     std::vector<Call> m_calls;
+    size_t m_cancelled = 0;
     uint64_t m_nextOrder = 0;
 };
 
