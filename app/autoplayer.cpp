@@ -82,12 +82,12 @@ void Autoplayer::Step() {
             return;
         }
     }
-    TapThrough(run);
+    TapThrough();
 }
 
 // ---- screens between runs ----
 
-void Autoplayer::TapThrough(SceneObject* /*runScreen*/) {
+void Autoplayer::TapThrough() {
     m_vehicleSeen = false;
     const double now = m_engine.GetClock().unscaledNow;
     if (m_screenSince < 0.0) {

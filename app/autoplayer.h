@@ -56,7 +56,7 @@ private:
     };
 
     void DriveRun(SceneObject& runScreen);
-    void TapThrough(SceneObject* runScreen);
+    void TapThrough();
     void Press(Key key);
     void Tap(const SceneObject& target);
     /// The clickable button that a player would tap next on this screen, or none.
