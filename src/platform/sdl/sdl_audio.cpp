@@ -56,7 +56,9 @@ bool SdlAudio::Open() {
         m_error = "no audio device (ALSA lists none)";
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The game's sounds are made at 22050 Hz: mixing at their own rate keeps every decoded clip at half the memory
+    // of 44100 Hz, for no loss.
+    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
         m_error = Mix_GetError();
         return false;
     }

@@ -64,11 +64,10 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     if (e.texture) {
         SDL_DestroyTexture(e.texture);
     }
-    if (e.surface) {
-        SDL_FreeSurface(e.surface);
-    }
     e.texture = nullptr;
-    e.surface = nullptr;
+    e.alpha = {};
+    e.width = 0;
+    e.height = 0;
     e.tried = false;
 }
 
@@ -105,16 +104,35 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
             Log::Warning("sprite " + e.name + ": cannot load " + path + ": " + IMG_GetError());
             return &e;
         }
-        // Hit tests read alpha straight from the pixels, so every surface is kept in one known layout.
-        if (loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one
+        // for reading the alpha out.
+        if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(loaded);
             loaded = converted;
+            if (!loaded) {
+                Log::Warning("sprite " + e.name + ": " + SDL_GetError());
+                return &e;
+            }
         }
-        e.surface = loaded;
-        if (e.surface) {
-            e.texture = MakeTexture(m_renderer, e.surface);
+        e.texture = MakeTexture(m_renderer, loaded);
+        e.width = loaded->w;
+        e.height = loaded->h;
+        e.alpha.resize(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
+        for (int y = 0; y < loaded->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(loaded->pixels) + static_cast<ptrdiff_t>(y) * loaded->pitch;
+            for (int x = 0; x < loaded->w; ++x) {
+                Uint32 pixel = 0;
+                SDL_memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
+                Uint8 r = 0;
+                Uint8 g = 0;
+                Uint8 b = 0;
+                Uint8 a = 0;
+                SDL_GetRGBA(pixel, loaded->format, &r, &g, &b, &a);
+                e.alpha[static_cast<size_t>(y) * static_cast<size_t>(loaded->w) + static_cast<size_t>(x)] = a;
+            }
         }
+        SDL_FreeSurface(loaded);
     }
     return &e;
 }
@@ -131,24 +149,16 @@ SDL_Texture* TextureCache::SpriteTexture(Sprite sprite) {
 
 float TextureCache::AlphaAt(Sprite sprite, float u, float v) const {
     SpriteEntry* e = Entry(sprite);
-    if (!e || !e->surface) {
+    if (!e || e->alpha.empty()) {
         return 1.0f;
     }
     if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) {
         return 0.0f;
     }
-    const SDL_Surface* s = e->surface;
-    const int x = std::clamp(static_cast<int>(u * static_cast<float>(s->w)), 0, s->w - 1);
-    const int y = std::clamp(static_cast<int>(v * static_cast<float>(s->h)), 0, s->h - 1);
-    const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
-    Uint32 pixel = 0;
-    SDL_memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-    Uint8 a = 0;
-    SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
-    return static_cast<float>(a) / 255.0f;
+    const int x = std::clamp(static_cast<int>(u * static_cast<float>(e->width)), 0, e->width - 1);
+    const int y = std::clamp(static_cast<int>(v * static_cast<float>(e->height)), 0, e->height - 1);
+    return static_cast<float>(e->alpha[static_cast<size_t>(y) * static_cast<size_t>(e->width) + static_cast<size_t>(x)]) /
+           255.0f;
 }
 
 _TTF_Font* TextureCache::Font(int32_t size, bool bold, int outline) {

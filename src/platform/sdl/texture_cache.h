@@ -11,7 +11,6 @@
 #include "platform/engine.h"
 
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 struct _TTF_Font;
 
@@ -19,9 +18,9 @@ namespace snow {
 
 class Text;
 
-/// The pictures a renderer draws: sprites rasterised from their SVG files at native size (the surfaces are kept
-/// for pointer hit tests on transparent pixels), and text textures that are made again only when their text,
-/// font or layout changes.
+/// The pictures a renderer draws: sprites rasterised from their SVG files at native size (their alpha is kept, a
+/// byte a pixel, for pointer hit tests on transparent pixels), and text textures that are made again only when
+/// their text, font or layout changes.
 class TextureCache final : public SpritePixels {
 public:
     /// `spriteDir` holds NAME.svg for every sprite name of `assets`.
@@ -58,8 +57,10 @@ public:
 private:
     struct SpriteEntry {
         std::string name;
-        SDL_Surface* surface = nullptr;
         SDL_Texture* texture = nullptr;
+        std::vector<uint8_t> alpha; ///< row by row, top first
+        int width = 0;
+        int height = 0;
         bool tried = false;
     };
     struct TextEntry {
