@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
@@ -79,6 +82,7 @@ void LoadingScreen::Draw(float progress) {
 bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input) {
     // Loading-time clicks and keys mean nothing to the game; they go nowhere.
     InputState scratch;
+    const Uint64 start = SDL_GetTicks64();
     const size_t sprites = m_assets.Sprites().size();
     const size_t clips = audio ? m_assets.Clips().size() : 0;
     const auto total = static_cast<float>(std::max<size_t>(1, sprites + clips));
@@ -102,18 +106,23 @@ bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input) {
         }
         return true;
     };
+    std::vector<Sprite> all(sprites);
     for (size_t i = 0; i < sprites; ++i) {
-        m_textures.LoadSprite(Sprite{static_cast<int32_t>(i)});
-        if (!step()) {
-            return false;
-        }
+        all[i] = Sprite{static_cast<int32_t>(i)};
     }
+    if (!m_textures.LoadSprites(all, [&](size_t) { return step(); })) {
+        return false;
+    }
+    const Uint64 spritesDone = SDL_GetTicks64();
     for (size_t i = 0; i < clips; ++i) {
         audio->LoadClip(AudioClip{static_cast<int32_t>(i)});
         if (!step()) {
             return false;
         }
     }
+    const Uint64 clipsDone = SDL_GetTicks64();
+    Log::Info("loaded " + std::to_string(sprites) + " pictures in " + std::to_string(spritesDone - start) + " ms and " +
+              std::to_string(clips) + " sounds in " + std::to_string(clipsDone - spritesDone) + " ms");
     Draw(1.0f);
     return input.Poll(scratch);
 }

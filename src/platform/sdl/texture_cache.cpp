@@ -5,6 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 
 #include "platform/log.h"
@@ -98,43 +102,138 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
     }
     if (!e.tried) {
         e.tried = true;
-        const std::string path = m_spriteDir + e.name + ".svg";
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded) {
-            Log::Warning("sprite " + e.name + ": cannot load " + path + ": " + IMG_GetError());
-            return &e;
-        }
-        // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one
-        // for reading the alpha out.
-        if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(loaded);
-            loaded = converted;
-            if (!loaded) {
-                Log::Warning("sprite " + e.name + ": " + SDL_GetError());
-                return &e;
-            }
-        }
-        e.texture = MakeTexture(m_renderer, loaded);
-        e.width = loaded->w;
-        e.height = loaded->h;
-        e.alpha.resize(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
-        for (int y = 0; y < loaded->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(loaded->pixels) + static_cast<ptrdiff_t>(y) * loaded->pitch;
-            for (int x = 0; x < loaded->w; ++x) {
-                Uint32 pixel = 0;
-                SDL_memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
-                Uint8 r = 0;
-                Uint8 g = 0;
-                Uint8 b = 0;
-                Uint8 a = 0;
-                SDL_GetRGBA(pixel, loaded->format, &r, &g, &b, &a);
-                e.alpha[static_cast<size_t>(y) * static_cast<size_t>(loaded->w) + static_cast<size_t>(x)] = a;
-            }
-        }
-        SDL_FreeSurface(loaded);
+        Raster raster = Rasterise(m_spriteDir + e.name + ".svg");
+        Install(e, raster);
     }
     return &e;
+}
+
+TextureCache::Raster TextureCache::Rasterise(const std::string& path) {
+    Raster r;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        r.error = "cannot load " + path + ": " + IMG_GetError();
+        return r;
+    }
+    // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one for
+    // reading the alpha out.
+    if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        loaded = converted;
+        if (!loaded) {
+            r.error = path + ": " + SDL_GetError();
+            return r;
+        }
+    }
+    r.alpha.resize(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
+    for (int y = 0; y < loaded->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(loaded->pixels) + static_cast<ptrdiff_t>(y) * loaded->pitch;
+        for (int x = 0; x < loaded->w; ++x) {
+            Uint32 pixel = 0;
+            SDL_memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
+            r.alpha[static_cast<size_t>(y) * static_cast<size_t>(loaded->w) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>(pixel >> 24); // ARGB8888: alpha in the top byte
+        }
+    }
+    r.surface = loaded;
+    return r;
+}
+
+void TextureCache::Install(SpriteEntry& e, Raster& raster) const {
+    if (!raster.surface) {
+        Log::Warning("sprite " + e.name + ": " + raster.error);
+        return;
+    }
+    e.texture = MakeTexture(m_renderer, raster.surface);
+    e.width = raster.surface->w;
+    e.height = raster.surface->h;
+    e.alpha = std::move(raster.alpha);
+    SDL_FreeSurface(raster.surface);
+    raster.surface = nullptr;
+}
+
+bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::function<bool(size_t)>& progress) {
+    // Rasterising is most of the loading time and needs no renderer, so it runs on worker threads; textures are
+    // made here, on the renderer's thread, as the pictures come in.
+    struct Job {
+        SpriteEntry* entry = nullptr;
+        std::string path;
+        Raster raster;
+        bool ready = false;
+        bool installed = false;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(sprites.size());
+    for (Sprite s : sprites) {
+        std::string_view name = m_assets.SpriteName(s);
+        if (name.empty()) {
+            continue;
+        }
+        if (static_cast<size_t>(s.index) >= m_sprites.size()) {
+            m_sprites.resize(m_assets.Sprites().size());
+        }
+        SpriteEntry& e = m_sprites[static_cast<size_t>(s.index)];
+        if (e.name != name) {
+            FreeSprite(e);
+            e.name = std::string(name);
+        }
+        if (!e.tried) {
+            e.tried = true;
+            jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
+        }
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable readyChanged;
+    auto work = [&]() {
+        for (size_t i = next++; i < jobs.size() && !stop; i = next++) {
+            Raster r = Rasterise(jobs[i].path);
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs[i].raster = std::move(r);
+            jobs[i].ready = true;
+            readyChanged.notify_one();
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>({jobs.size(), cores > 1 ? cores - 1 : 1, 8});
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t i = 0; i < workers; ++i) {
+        threads.emplace_back(work);
+    }
+    bool carryOn = true;
+    size_t done = 0;
+    // In order, so that what is shown while loading (the bar's own pictures, asked for first) comes first.
+    for (Job& job : jobs) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            readyChanged.wait(lock, [&] { return job.ready; });
+        }
+        Install(*job.entry, job.raster);
+        job.installed = true;
+        if (carryOn && progress && !progress(++done)) {
+            carryOn = false;
+            stop = true;
+        }
+        if (!carryOn) {
+            break;
+        }
+    }
+    stop = true;
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (Job& job : jobs) {
+        if (job.raster.surface) {
+            SDL_FreeSurface(job.raster.surface);
+        }
+        if (!job.installed) {
+            job.entry->tried = false; // loading was cut short: it loads on first use instead
+        }
+    }
+    return carryOn;
 }
 
 bool TextureCache::LoadSprite(Sprite sprite) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "platform/engine.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct _TTF_Font;
 
@@ -31,6 +33,9 @@ public:
 
     /// Loads a sprite's picture now (the loading screen walks them all); false when its file cannot be read.
     bool LoadSprite(Sprite sprite);
+    /// Loads many sprites at once, rasterising on worker threads; `progress(loaded so far)` runs on this thread
+    /// after each, and loading stops when it returns false (the result is then false too).
+    bool LoadSprites(const std::vector<Sprite>& sprites, const std::function<bool(size_t)>& progress);
     /// The sprite's texture, loaded on first use; null when there is none.
     [[nodiscard]] SDL_Texture* SpriteTexture(Sprite sprite);
 
@@ -75,7 +80,17 @@ private:
         uint64_t lastUsed = 0;
     };
 
+    /// A picture rasterised from its file, not yet a texture.
+    struct Raster {
+        SDL_Surface* surface = nullptr;
+        std::vector<uint8_t> alpha;
+        std::string error;
+    };
+
     SpriteEntry* Entry(Sprite sprite) const;
+    /// Safe on any thread: touches nothing of the cache.
+    static Raster Rasterise(const std::string& path);
+    void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
     static void FreeText(TextEntry& e);
     _TTF_Font* Font(int32_t size, bool bold, int outline);
