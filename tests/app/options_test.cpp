@@ -41,8 +41,7 @@ TEST(Options, NothingGivenMeansNoLimitsAndNoSeed) {
     EXPECT_TRUE(ParseOptions({"-h"}).options.help);
 }
 
-struct OptionErrorCase {
-    const char* name;
+struct OptionErrorCase : NamedCase {
     std::vector<std::string> args;
     const char* error;
 };

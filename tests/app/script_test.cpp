@@ -58,8 +58,7 @@ TEST(Script, AnEmptyScriptHasNoCommands) {
     EXPECT_TRUE(r.commands.empty());
 }
 
-struct ScriptErrorCase {
-    const char* name;
+struct ScriptErrorCase : NamedCase {
     const char* line;
     const char* message;
 };

@@ -87,8 +87,7 @@ TEST(ParticleManager, WithoutACopyTheObjectItselfIsShownThereAndHiddenAfterItsLi
     EXPECT_EQ(s.Spark().Position(), (Vec3{100, 200, 0})) << "it keeps its last position";
 }
 
-struct PauseCase {
-    const char* name;
+struct PauseCase : NamedCase {
     bool copy;
 };
 
@@ -141,8 +140,7 @@ TEST(ParticleManager, ShowingTheObjectAgainDoesNotExtendItsFirstLifetime) {
     EXPECT_FALSE(s.Spark().ActiveSelf()) << "and the second one ends it again later";
 }
 
-struct DestroyerCase {
-    const char* name;
+struct DestroyerCase : NamedCase {
     const char* lifetime; ///< as the scene writes it; empty leaves the field out
     double aliveUntil;    ///< seconds after loading at which the object is still there (negative: never after frame 1)
     double goneBy;

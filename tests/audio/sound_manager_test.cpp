@@ -49,8 +49,7 @@ private:
     bool m_loaded = false;
 };
 
-struct VolumeCase {
-    const char* name;
+struct VolumeCase : NamedCase {
     std::optional<int32_t> sound;
     float volume;
 };

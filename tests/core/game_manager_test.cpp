@@ -69,8 +69,7 @@ TEST(GameManagerSeeding, AFreshStoreGetsTheFourteenDefaultsInOrderAndOneSave) {
     s.GetEngine().GetTrace().SetSink(nullptr);
 }
 
-struct KeptCase {
-    const char* name;
+struct KeptCase : NamedCase {
     std::map<std::string, int32_t> stored;
 };
 

@@ -16,8 +16,7 @@ namespace {
 using Names = std::vector<std::string>;
 using G = GameState;
 
-struct BackCase {
-    const char* name;
+struct BackCase : NamedCase {
     std::vector<G> pushed; ///< pushed over the title screen before Escape
     Names stackAfter;
     Names shownAfter;

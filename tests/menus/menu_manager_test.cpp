@@ -141,8 +141,7 @@ TEST(MenuManagerTemplates, PopToAStateBelowHidesEveryScreenAboveIt) {
     EXPECT_EQ(s.Find("Root")->Children().size(), 1u) << "only the screen on show has a copy";
 }
 
-struct ModeCase {
-    const char* name;
+struct ModeCase : NamedCase {
 };
 
 class MenuManagerModes : public testing::TestWithParam<ModeCase> {};
@@ -261,8 +260,7 @@ TEST(MenuManager, TracesEveryChangeOfTheStack) {
 
 // ---- broken preconditions: one error line naming the operation and the state; nothing changes ----
 
-struct BrokenCase {
-    const char* name;
+struct BrokenCase : NamedCase {
     std::function<void(MenuScene&)> arrange;
     std::function<void(MenuManager&)> act;
     std::vector<std::string> mustName;

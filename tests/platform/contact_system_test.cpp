@@ -37,8 +37,7 @@ TEST(Contacts, AShapeWithoutABehaviourStillTouchesOneWithIt) {
     EXPECT_EQ(StepRecorder::Occurrences("B:contact:Plain"), 0) << "B at 60 and Plain at -60 do not touch";
 }
 
-struct SwitchCase {
-    const char* name;
+struct SwitchCase : NamedCase {
     std::function<void(HeadlessScene&, bool on)> set;
 };
 

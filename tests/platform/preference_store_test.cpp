@@ -101,8 +101,7 @@ TEST(PreferenceStore, ASecondCorruptFileIsKeptBesideTheFirst) {
     EXPECT_TRUE(store.All().empty());
 }
 
-struct CorruptCase {
-    const char* name;
+struct CorruptCase : NamedCase {
     const char* content;
 };
 

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/random.h"
+#include "support/case_name.h"
 #include "support/headless_scene.h"
 
 namespace snow::test {
 namespace {
 
-struct IntRangeCase {
+struct IntRangeCase : NamedCase {
     int32_t min;
     int32_t maxExclusive;
 };
@@ -19,7 +20,8 @@ class RandomIntRange : public testing::TestWithParam<IntRangeCase> {};
 
 TEST_P(RandomIntRange, StaysInTheHalfOpenRangeAndReachesBothEnds) {
     RandomGenerator random(42);
-    const auto [min, max] = GetParam();
+    const int32_t min = GetParam().min;
+    const int32_t max = GetParam().maxExclusive;
     std::set<int32_t> seen;
     for (int i = 0; i < 5000; ++i) {
         int32_t v = random.Range(min, max);
@@ -34,8 +36,10 @@ TEST_P(RandomIntRange, StaysInTheHalfOpenRangeAndReachesBothEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomIntRange,
-                         testing::Values(IntRangeCase{0, 3}, IntRangeCase{0, 1}, IntRangeCase{-5, 5},
-                                         IntRangeCase{0, 10}, IntRangeCase{1, 64}));
+                         testing::Values(IntRangeCase{"ThreeLanes", 0, 3}, IntRangeCase{"OneValue", 0, 1},
+                                         IntRangeCase{"AroundZero", -5, 5}, IntRangeCase{"Ten", 0, 10},
+                                         IntRangeCase{"FromOne", 1, 64}),
+                         CaseName{});
 
 TEST(Random, AnEmptyRangeGivesItsMinimum) {
     RandomGenerator random(7);

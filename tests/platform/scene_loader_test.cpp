@@ -11,8 +11,7 @@
 namespace snow::test {
 namespace {
 
-struct LoadErrorCase {
-    const char* name;
+struct LoadErrorCase : NamedCase {
     const char* scene;
     std::vector<std::string> mustName; ///< pieces the one error line must hold (the file name is always checked)
     SceneRequirements requirements = {};

@@ -35,8 +35,7 @@ struct Scheduled {
     float seconds;
 };
 
-struct OrderCase {
-    const char* name;
+struct OrderCase : NamedCase {
     std::vector<Scheduled> calls;
     Steps expected;
 };

@@ -76,8 +76,7 @@ TEST(TimedSequence, HalfTimeScaleHalvesTheSpeed) {
     EXPECT_EQ(SequenceStepsOf("A"), (Steps{"seq:start", "seq:1"}));
 }
 
-struct StopCase {
-    const char* name;
+struct StopCase : NamedCase {
     std::function<void(HeadlessScene&, StepRecorder&)> stop;
     bool reactivate; ///< after the stop, show the object again: the sequence must not come back
 };
@@ -135,8 +134,7 @@ TimedSequence StopsItself(StepRecorder& self, std::function<void(StepRecorder&)>
     self.Record("own:never");
 }
 
-struct SelfStopCase {
-    const char* name;
+struct SelfStopCase : NamedCase {
     std::function<void(StepRecorder&)> action;
 };
 

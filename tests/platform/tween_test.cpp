@@ -65,8 +65,8 @@ TEST(Tween, ResetAppliesTheStartValueAtOnceAndStops) {
     EXPECT_NEAR(t->Progress(), 0.25f, 0.02f);
 }
 
-struct StyleCase {
-    const char* name; ///< the style's name in the scene file
+/// `name`: the style's name in the scene file
+struct StyleCase : NamedCase {
     float progress;
     bool playing;
     bool forward;
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TweenStyles,
                                          StyleCase{"PingPong", 0.75f, true, false}),
                          CaseName{});
 
-struct KindCase {
-    const char* name; ///< the tween's component type
+/// `name`: the tween's component type
+struct KindCase : NamedCase {
     std::function<Vec3(const SceneObject&)> read;
 };
 

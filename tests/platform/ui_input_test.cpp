@@ -34,8 +34,7 @@ TEST(ButtonClicks, APressAndReleaseOnTheSameButtonClicksIt) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
 }
 
-struct MissCase {
-    const char* name;
+struct MissCase : NamedCase {
     Vec2 down;
     Vec2 up;
 };
@@ -59,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonMisses,
                                          MissCase{"PressedOutside", {0, 300}, {-100, 0}}),
                          CaseName{});
 
-struct IgnoredCase {
-    const char* name;
+struct IgnoredCase : NamedCase {
     std::function<void(HeadlessScene&)> spoil;
 };
 
@@ -95,8 +93,7 @@ TEST(ButtonClicks, ABindingThatSwitchesTheButtonOffMidPressCancelsTheClick) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0);
 }
 
-struct TopmostCase {
-    const char* name;
+struct TopmostCase : NamedCase {
     const char* scene;
     const char* expected; ///< the recorder step the tap at the origin makes, or "" for none
 };
