@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "game_session.h"
@@ -34,6 +35,9 @@ struct FrameStats {
     double firstPresentMs = -1.0;   ///< start to the loading screen's first frame on screen
     double firstGameFrameMs = -1.0; ///< start to the game's first frame on screen
 
+    /// How frames were paced: "vsync", "sleep" (to the display's rate) or "none" (--no-vsync).
+    std::string pacing = "none";
+
     void Print(const SdlWindow& window) const {
         std::vector<double> sorted = frameMs;
         std::sort(sorted.begin(), sorted.end());
@@ -44,9 +48,9 @@ struct FrameStats {
         const size_t n = sorted.size();
         const double avg = n ? total / static_cast<double>(n) : 0.0;
         auto pct = [&](double p) { return n ? sorted[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))] : 0.0; };
-        std::printf("fps-report: renderer=%s vsync=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
+        std::printf("fps-report: renderer=%s pacing=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
                     "first_present_ms=%.1f first_game_frame_ms=%.1f\n",
-                    window.RendererName().c_str(), window.VsyncActive() ? "on" : "off", n, avg, pct(0.50),
+                    window.RendererName().c_str(), pacing.c_str(), n, avg, pct(0.50),
                     pct(0.99), avg > 0.0 ? 1000.0 / avg : 0.0, firstPresentMs, firstGameFrameMs);
         std::fflush(stdout);
     }
@@ -130,7 +134,9 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         GameSession session(sc);
         Engine& engine = session.GetEngine();
 
-        TextureCache textures(window.Renderer(), engine.GetAssets(), engine.Config().assetsDir + "/sprites");
+        const std::string spriteDir = engine.Config().assetsDir + "/sprites";
+        window.SetIcon(spriteDir + "/snowflake_mark.svg");
+        TextureCache textures(window.Renderer(), engine.GetAssets(), spriteDir);
         LoadingScreen loading(window.Renderer(), textures, engine.GetAssets());
         loading.Draw(0.0f);
         stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
@@ -166,6 +172,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
 
         const double frameBudgetMs = 1000.0 / static_cast<double>(window.RefreshRate());
         const bool pace = d.vsync && !window.VsyncActive();
+        stats.pacing = window.VsyncActive() ? "vsync" : pace ? "sleep" : "none";
         SteadyClock::time_point last = SteadyClock::now();
         int64_t frames = 0;
         while (open) {

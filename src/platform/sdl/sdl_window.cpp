@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -142,6 +143,19 @@ int SdlWindow::RefreshRate() const {
         return mode.refresh_rate;
     }
     return 60;
+}
+
+bool SdlWindow::SetIcon(const std::string& path) {
+    if (!m_window) {
+        return false;
+    }
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        return false;
+    }
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 bool SdlWindow::IsFullscreen() const {

@@ -37,6 +37,9 @@ public:
     /// The display's refresh rate in frames per second (60 when unknown).
     [[nodiscard]] int RefreshRate() const;
 
+    /// Shows the picture (an SVG or any image SDL_image reads) as the window's icon; false when it cannot be read.
+    bool SetIcon(const std::string& path);
+
     void ToggleFullscreen();
     [[nodiscard]] bool IsFullscreen() const;
     void Present();
