@@ -31,7 +31,8 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
 
 /// Frame times of the windowed loop, for --fps-report.
 struct FrameStats {
-    std::vector<double> frameMs;
+    std::vector<double> frameMs; ///< each frame's own work: input, step, drawing and presenting, not the pacing
+    double loopMs = 0.0;         ///< from the second frame's start to the last one's end
     double firstPresentMs = -1.0;   ///< start to the loading screen's first frame on screen
     double firstGameFrameMs = -1.0; ///< start to the game's first frame on screen
 
@@ -51,7 +52,7 @@ struct FrameStats {
         std::printf("fps-report: renderer=%s pacing=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
                     "first_present_ms=%.1f first_game_frame_ms=%.1f\n",
                     window.RendererName().c_str(), pacing.c_str(), n, avg, pct(0.50),
-                    pct(0.99), avg > 0.0 ? 1000.0 / avg : 0.0, firstPresentMs, firstGameFrameMs);
+                    pct(0.99), loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs);
         std::fflush(stdout);
     }
 };
@@ -175,6 +176,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         stats.pacing = window.VsyncActive() ? "vsync" : pace ? "sleep" : "none";
         SteadyClock::time_point last = SteadyClock::now();
         int64_t frames = 0;
+        SteadyClock::time_point loopStart = last;
         while (open) {
             const SteadyClock::time_point frameStart = SteadyClock::now();
             const double elapsed = frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(last, frameStart);
@@ -192,7 +194,9 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
             const SteadyClock::time_point frameEnd = SteadyClock::now();
             if (frames == 1) {
                 stats.firstGameFrameMs = MillisecondsBetween(start, frameEnd);
+                loopStart = frameEnd;
             } else {
+                stats.loopMs = MillisecondsBetween(loopStart, frameEnd);
                 stats.frameMs.push_back(MillisecondsBetween(frameStart, frameEnd));
             }
             if (session.Finished() || (o.frames && frames >= *o.frames) ||
