@@ -104,8 +104,8 @@ public:
     ObjectRef fill;
 };
 
-/// A clickable control: a press and release over it (or one of its keys) calls its bindings. A disabled or
-/// non-interactable button ignores both.
+/// A clickable control: a press and release over it (or one of its keys, which counts as a tap on its centre)
+/// calls its bindings. A disabled or non-interactable button ignores both.
 class Button final : public Component {
     SNOW_COMPONENT(Button)
 public:

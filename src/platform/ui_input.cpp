@@ -105,6 +105,12 @@ void UiInput::Process(const InputState& input) {
             }
         }
     }
+    // A key is a tap on its button: a button that a panel covers (the pause panel over the lane buttons) does not
+    // take it either.
+    std::erase_if(m_keyClicks, [&](Button* b) {
+        Vec3 p = b->Object().Position();
+        return ButtonAt({p.x, p.y}) != b;
+    });
     // A click may disable or destroy another button of the same frame's keys: each is checked again.
     for (Button* b : m_keyClicks) {
         if (!b->IsDestroyed() && b->IsClickable()) {

@@ -255,5 +255,29 @@ TEST_P(LevelDressing, IsTheSameWhateverTheVehicle) {
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));
 
+TEST(RunPause, LaneKeysDoNothingUnderThePausePanel) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.StopWaves();
+    s.Run()->OnPasueMenu();
+    s.Frames(1);
+    const size_t mark = s.Mark();
+    for (Key k : {Key::Left, Key::A}) {
+        s.GetEngine().GetInput().PressKey(k);
+        s.Frames(1);
+        s.GetEngine().GetInput().ReleaseKey(k);
+        s.Frames(1);
+    }
+    // A key is a tap on its button, and the panel covers the lane buttons.
+    EXPECT_EQ(s.OneShots(mark, "leftButtonClick"), 0);
+    EXPECT_EQ(s.Run()->Num, 0);
+    s.Run()->OnResumeButtonPress();
+    s.GetEngine().GetInput().PressKey(Key::Left);
+    s.Frames(1);
+    s.GetEngine().GetInput().ReleaseKey(Key::Left);
+    EXPECT_EQ(s.OneShots(mark, "leftButtonClick"), 1);
+    EXPECT_EQ(s.Run()->Num, 1);
+}
+
 } // namespace
 } // namespace snow::test

@@ -262,11 +262,12 @@ TEST_P(RunRateUs, ComesAtEveryThirdGameOverUntilThePlayerHasRated) {
         s.Seconds(1.6);
         if (s.Stack().back() == GameState::RateUs) {
             prompted.push_back(run);
-            // Back from the prompt shows the run screen afresh, which is a new run.
+            // The prompt is a popup over the game-over panel: back from it, the panel is still there.
             MenuManager::Instance()->PopMenu();
-        } else {
-            s.Run()->OnGameOverPlayButtonPress();
+            s.Frames(1);
+            ASSERT_TRUE(s.Shown("GameOverPopUp")) << "run " << run;
         }
+        s.Run()->OnGameOverPlayButtonPress();
         s.Frames(1);
     }
     EXPECT_EQ(prompted, c.promptedRuns);

@@ -268,6 +268,7 @@ struct PushCase {
     GameState pushed;
     int32_t adFreeAdded;
     const char* screen;
+    bool popup;
 };
 
 class TitleButtons : public ::testing::TestWithParam<PushCase> {};
@@ -285,7 +286,11 @@ TEST_P(TitleButtons, PushTheirScreenOverTheTitle) {
     EXPECT_EQ(GameManager::Instance()->Stack_Peek, c.pushed);
     EXPECT_EQ(GameManager::Instance()->AdFree, adFree + c.adFreeAdded);
     EXPECT_TRUE(s.IsShown(std::string("Root/") + c.screen));
-    EXPECT_EQ(s.Find(kTitle), nullptr) << "the title copy goes when a full screen is pushed over it";
+    if (c.popup) {
+        EXPECT_NE(s.Find(kTitle), nullptr) << "a popup leaves the title below it";
+    } else {
+        EXPECT_EQ(s.Find(kTitle), nullptr) << "the title copy goes when a full screen is pushed over it";
+    }
     for (const std::string& l : s.Since(mark, R"("ev":"sound","op":"oneshot")")) {
         EXPECT_EQ(l.find("\"frame\":" + std::to_string(clickFrame) + ","), std::string::npos)
             << "the button itself plays no sound: " << l;
@@ -293,10 +298,10 @@ TEST_P(TitleButtons, PushTheirScreenOverTheTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TitleButtons,
-                         ::testing::Values(PushCase{"PlayButton", GameState::Cinimatics, 1, "CinematicScreen"},
-                                           PushCase{"StoreButton", GameState::StoreScene, 0, "StoreScreen"},
-                                           PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen"},
-                                           PushCase{"RateUsButton", GameState::RateUs, 0, "RateUsScreen"}),
+                         ::testing::Values(PushCase{"PlayButton", GameState::Cinimatics, 1, "CinematicScreen", false},
+                                           PushCase{"StoreButton", GameState::StoreScene, 0, "StoreScreen", false},
+                                           PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen", false},
+                                           PushCase{"RateUsButton", GameState::RateUs, 0, "RateUsScreen", true}),
                          [](const ::testing::TestParamInfo<PushCase>& p) { return std::string(p.param.button); });
 
 TEST(TitleButtons, CreditsOpenAndCloseWithTheirOwnControl) {
