@@ -336,6 +336,19 @@ TEST(MenuManagerBrokenScene, TwoScreensForOneStateLogOneErrorAndTheFirstIsKept) 
     EXPECT_TRUE(StepRecorder::StepsOf("Title2").empty());
 }
 
+TEST(MenuManagerBrokenScene, AnEmptySlotAmongTheScreensLogsOneErrorAndTheRestWork) {
+    std::string text = MenuSceneText(StandardMenus());
+    const std::string from = R"("menus": [)";
+    text.replace(text.find(from), from.size(), R"("menus": [null, )");
+    HeadlessScene s;
+    LogCapture log;
+    ASSERT_TRUE(s.MustLoad(text));
+    s.Step();
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(log.lines.at(0).message.find("menus[0]"), std::string::npos) << log.lines.at(0).message;
+    EXPECT_EQ(ShownScreens(s), Names{"Title"});
+}
+
 TEST(MenuManagerBrokenScene, WithoutRootTheFirstScreenCannotBeShownAndTheStackStaysEmpty) {
     MenuSceneSpec spec = StandardMenus();
     spec.root = false;

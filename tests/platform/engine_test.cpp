@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
 
@@ -119,6 +120,29 @@ TEST(TimeScale, ZeroHoldsCallsSequencesAndScaledTweensWhileRealTimeTweensGoOn) {
     EXPECT_EQ(StepRecorder::StepsOf("R"),
               (std::vector<std::string>{"create", "enable", "first", "seq:start", "Ping", "seq:1"}));
     EXPECT_NEAR(scaled->Progress(), 0.2f, 0.02f);
+}
+
+TEST(TimeScale, ZeroHoldsAScaledCrossFadeButNotOneThatIgnoresIt) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "Scaled", "components": [{"type": "Image"}]},
+        {"name": "Real", "components": [{"type": "Image"}]}
+    ]})"));
+    auto* scaled = s.Get<Image>("Scaled");
+    auto* real = s.Get<Image>("Real");
+    Time::SetScale(0.0f);
+    scaled->CrossFadeAlpha(0.0f, 1.0f, false);
+    real->CrossFadeAlpha(0.0f, 1.0f, true);
+    s.RunSeconds(0.5);
+    EXPECT_EQ(scaled->FadeAlpha(), 1.0f);
+    EXPECT_NEAR(real->FadeAlpha(), 0.5f, 0.02f);
+    Time::SetScale(1.0f);
+    s.RunSeconds(0.5);
+    EXPECT_NEAR(scaled->FadeAlpha(), 0.5f, 0.02f);
+    s.RunSeconds(0.6);
+    EXPECT_EQ(scaled->FadeAlpha(), 0.0f);
+    EXPECT_EQ(real->FadeAlpha(), 0.0f);
+    EXPECT_FALSE(scaled->IsFading());
 }
 
 TEST(TimeScale, ScalesTheScaledClockAndNeverGoesBelowZero) {
