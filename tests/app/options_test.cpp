@@ -10,10 +10,10 @@ namespace snow::test {
 namespace {
 
 TEST(Options, ReadsEveryOption) {
-    ParseResult r = ParseOptions({"--headless", "--render", "--frames", "120", "--seconds", "2.5", "--seed", "42",
-                                  "--data-dir", "data", "--assets", "assets", "--scene", "scene.json", "--script",
-                                  "run.txt", "--trace", "out.jsonl", "--autoplay", "--renderer", "software",
-                                  "--verbose"});
+    ParseResult r = ParseOptions({"--headless", "--render",   "--frames",   "120",      "--seconds", "2.5",
+                                  "--seed",     "42",         "--data-dir", "data",     "--assets",  "assets",
+                                  "--scene",    "scene.json", "--script",   "run.txt",  "--trace",   "out.jsonl",
+                                  "--autoplay", "--renderer", "software",   "--verbose"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);

@@ -96,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"DumpWithoutTarget", "1 dump", "expected: T dump TARGET"},
         ScriptErrorCase{"ShotWithoutFile", "1 shot", "expected: T shot FILE"},
         ScriptErrorCase{"QuitWithMore", "1 quit now", "quit takes nothing after it"},
-        ScriptErrorCase{"UnknownCommand", "1 jump",
-                        "unknown command 'jump' (key, click, call, dump, shot or quit)"}),
+        ScriptErrorCase{"UnknownCommand", "1 jump", "unknown command 'jump' (key, click, call, dump, shot or quit)"}),
     CaseName{});
 
 TEST(Script, AMissingFileIsNamed) {

@@ -70,7 +70,8 @@ TEST(ParticleManager, ACopyAppearsAtThePositionUnturnedAndGoesAfterItsLifetime) 
     EXPECT_EQ(s.Copies().size(), 1u);
     s.RunSeconds(0.1);
     EXPECT_TRUE(s.Copies().empty());
-    EXPECT_EQ(StepRecorder::StepsOf("Spark"), (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
+    EXPECT_EQ(StepRecorder::StepsOf("Spark"),
+              (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
 }
 
 TEST(ParticleManager, WithoutACopyTheObjectItselfIsShownThereAndHiddenAfterItsLifetime) {
@@ -109,8 +110,8 @@ TEST_P(ParticleLifetimes, FreezeWhileTheGameIsPaused) {
     EXPECT_FALSE(shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParticleLifetimes,
-                         testing::Values(PauseCase{"Copy", true}, PauseCase{"Itself", false}), CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleLifetimes, testing::Values(PauseCase{"Copy", true}, PauseCase{"Itself", false}),
+                         CaseName{});
 
 TEST(ParticleManager, TwoCopiesLiveOnTheirOwnLifetimes) {
     ParticleScene s;

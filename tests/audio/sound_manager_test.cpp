@@ -69,8 +69,8 @@ TEST_P(SoundVolumeRule, SetsTheThreeManagedSourcesFromTheNextFrameAndLeavesTheMu
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundVolumeRule,
-                         testing::Values(VolumeCase{"NoKeyStored", std::nullopt, 1.0f},
-                                         VolumeCase{"SoundOn", 0, 1.0f}, VolumeCase{"SoundOff", 1, 0.0f},
+                         testing::Values(VolumeCase{"NoKeyStored", std::nullopt, 1.0f}, VolumeCase{"SoundOn", 0, 1.0f},
+                                         VolumeCase{"SoundOff", 1, 0.0f},
                                          VolumeCase{"AnyOtherValueChangesNothing", 2, 0.5f},
                                          VolumeCase{"ANegativeValueChangesNothing", -1, 0.5f}),
                          CaseName{});

@@ -22,9 +22,9 @@ constexpr const char* kManagerScene = R"({"objects": [
 ]})";
 
 const std::map<std::string, int32_t> kDefaults = {
-    {"RateUs", 0},        {"RemoveAds", 0},     {"BoatNum", 0},      {"sound", 0},         {"vibration", 0},
-    {"Coins", 0},         {"boatTwoLock", 0},   {"boatThreeLock", 0}, {"boatFourLock", 0}, {"boatFiveLock", 0},
-    {"boatSixLock", 0},   {"LifeHit", 3},       {"Armour", 0},       {"highscore", 0},
+    {"RateUs", 0},      {"RemoveAds", 0},   {"BoatNum", 0},       {"sound", 0},        {"vibration", 0},
+    {"Coins", 0},       {"boatTwoLock", 0}, {"boatThreeLock", 0}, {"boatFourLock", 0}, {"boatFiveLock", 0},
+    {"boatSixLock", 0}, {"LifeHit", 3},     {"Armour", 0},        {"highscore", 0},
 };
 
 /// The keys of the "pref" trace events, in the order they were written.
@@ -111,11 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
                     KeptCase{"FewerLivesAndSoundOff", {{"LifeHit", 1}, {"sound", 1}, {"Armour", 4}}},
                     KeptCase{"ZeroLivesStayZero", {{"LifeHit", 0}}},
                     KeptCase{"KeysTheSeedingDoesNotKnow", {{"removeAd", 1}, {"feedBack", 1}, {"highscore", 90}}},
-                    KeptCase{"EveryKey", {{"RateUs", 2},        {"RemoveAds", 3},     {"BoatNum", 5},
-                                          {"sound", 1},         {"vibration", 1},     {"Coins", 9},
-                                          {"boatTwoLock", 1},   {"boatThreeLock", 1}, {"boatFourLock", 1},
-                                          {"boatFiveLock", 1},  {"boatSixLock", 1},   {"LifeHit", 7},
-                                          {"Armour", 2},        {"highscore", 40}}}),
+                    KeptCase{"EveryKey",
+                             {{"RateUs", 2},
+                              {"RemoveAds", 3},
+                              {"BoatNum", 5},
+                              {"sound", 1},
+                              {"vibration", 1},
+                              {"Coins", 9},
+                              {"boatTwoLock", 1},
+                              {"boatThreeLock", 1},
+                              {"boatFourLock", 1},
+                              {"boatFiveLock", 1},
+                              {"boatSixLock", 1},
+                              {"LifeHit", 7},
+                              {"Armour", 2},
+                              {"highscore", 40}}}),
     CaseName{});
 
 TEST(GameManager, AfterItsFirstFrameAdFreeIsOneAndTheLaneFlagsAreReset) {

@@ -47,18 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BackKey,
     testing::Values(
         BackCase{"WithTwoStatesPopsTheTop", {G::StoreScene}, {"StartScene"}, {"Title"}, 0},
-        BackCase{"WithThreeStatesPopsOnlyOne",
-                 {G::StoreScene, G::SettingScene},
-                 {"StartScene", "StoreScene"},
-                 {"Store"},
-                 0},
+        BackCase{
+            "WithThreeStatesPopsOnlyOne", {G::StoreScene, G::SettingScene}, {"StartScene", "StoreScene"}, {"Store"}, 0},
         BackCase{"WithOneStateOpensTheExitPanel", {}, {"StartScene", "ExitPanel"}, {"Title", "Exit"}, 0},
         BackCase{"OnAGameplayScreenIsTheDefault", {G::GamePlayScene}, {"StartScene"}, {"Title"}, 0},
-        BackCase{"OnADummySceneOnlyLogs",
-                 {G::DummyScene},
-                 {"StartScene", "DummyScene"},
-                 {"Dummy"},
-                 1},
+        BackCase{"OnADummySceneOnlyLogs", {G::DummyScene}, {"StartScene", "DummyScene"}, {"Dummy"}, 1},
         // One press reaches both screens: the popup closes and the screen below it logs.
         BackCase{"OnAPopupOverADummySceneRunsBoth",
                  {G::DummyScene, G::ExitPanel},

@@ -22,9 +22,9 @@ using G = GameState;
 /// A loaded menu scene that has run its first frame, with shortcuts to the managers.
 class MenuScene : public HeadlessScene {
 public:
-    explicit MenuScene(const MenuSceneSpec& spec = StandardMenus()) {
-        m_loaded = MustLoad(MenuSceneText(spec));
-        if (m_loaded && spec.menuManagerActive) {
+    explicit MenuScene(const MenuLayout& layout = StandardMenus()) {
+        m_loaded = MustLoad(MenuSceneText(layout));
+        if (m_loaded && layout.menuManagerActive) {
             Step();
         }
     }
@@ -141,8 +141,7 @@ TEST(MenuManagerTemplates, PopToAStateBelowHidesEveryScreenAboveIt) {
     EXPECT_EQ(s.Find("Root")->Children().size(), 1u) << "only the screen on show has a copy";
 }
 
-struct ModeCase : NamedCase {
-};
+struct ModeCase : NamedCase {};
 
 class MenuManagerModes : public testing::TestWithParam<ModeCase> {};
 
@@ -194,9 +193,9 @@ TEST(MenuManagerObjects, DeactivatesEveryScreenAtCreationAndStartsEachOnlyOnce) 
 }
 
 TEST(MenuManagerStoredStack, AManagerStartingWithAStoredStackShowsOnlyItsTopEvenAPopup) {
-    MenuSceneSpec spec = StandardMenus();
-    spec.menuManagerActive = false;
-    MenuScene s(spec);
+    MenuLayout layout = StandardMenus();
+    layout.menuManagerActive = false;
+    MenuScene s(layout);
     ASSERT_TRUE(s.Loaded());
     GameManager& gm = s.Game();
     gm.Stack_Peek = G::RateUs;
@@ -289,44 +288,58 @@ TEST_P(MenuManagerBrokenPrecondition, LogsOneErrorAndChangesNothing) {
     }
     EXPECT_EQ(s.Stack(), stack);
     EXPECT_EQ(s.Shown(), shown);
-    EXPECT_EQ(std::vector<SceneObject*>(s.Find("Root")->Children().begin(), s.Find("Root")->Children().end()),
-              copies);
+    EXPECT_EQ(std::vector<SceneObject*>(s.Find("Root")->Children().begin(), s.Find("Root")->Children().end()), copies);
     EXPECT_EQ(s.Game().Stack_Peek, peek);
     EXPECT_EQ(StepRecorder::Steps().size(), steps) << "no screen was shown or hidden";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MenuManagerBrokenPrecondition,
-    testing::Values(
-        BrokenCase{"PopWithOneState", [](MenuScene&) {}, [](MenuManager& m) { m.PopMenu(); }, {"PopMenu", "StartScene"}},
-        BrokenCase{"PopWithAnEmptyStack", [](MenuScene& s) { s.Menus().navigationStack.clear(); },
-                   [](MenuManager& m) { m.PopMenu(); }, {"PopMenu", "empty"}},
-        BrokenCase{"PopToAStateNotOnTheStack", [](MenuScene& s) { s.Menus().PushMenu(G::StoreScene); },
-                   [](MenuManager& m) { m.PopMenuToState(G::SettingScene); }, {"PopMenuToState", "SettingScene"}},
-        BrokenCase{"PushAStateWithoutAScreen", [](MenuScene&) {}, [](MenuManager& m) { m.PushMenu(G::RateUs); },
-                   {"PushMenu", "RateUs"}},
-        BrokenCase{"PopOntoAStateWithoutAScreen",
-                   [](MenuScene& s) { s.Menus().navigationStack = {G::Cinimatics, G::StartScene}; },
-                   [](MenuManager& m) { m.PopMenu(); }, {"PopMenu", "Cinimatics"}},
-        BrokenCase{"PopToAStateWithoutAScreen",
-                   [](MenuScene& s) { s.Menus().navigationStack = {G::Cinimatics, G::StartScene}; },
-                   [](MenuManager& m) { m.PopMenuToState(G::Cinimatics); }, {"PopMenuToState", "Cinimatics"}},
-        BrokenCase{"PushWithoutRoot", [](MenuScene& s) { s.Find("Root")->SetTag("Untagged"); },
-                   [](MenuManager& m) { m.PushMenu(G::StoreScene); }, {"PushMenu", "StoreScene", "Root"}},
-        BrokenCase{"PopWithoutRoot",
-                   [](MenuScene& s) {
-                       s.Menus().PushMenu(G::StoreScene);
-                       s.Find("Root")->SetTag("Untagged");
-                   },
-                   [](MenuManager& m) { m.PopMenu(); }, {"PopMenu", "StartScene", "Root"}}),
-    CaseName{});
+const BrokenCase kBrokenPreconditions[] = {
+    BrokenCase{"PopWithOneState", [](MenuScene&) {}, [](MenuManager& m) { m.PopMenu(); }, {"PopMenu", "StartScene"}},
+    BrokenCase{"PopWithAnEmptyStack",
+               [](MenuScene& s) { s.Menus().navigationStack.clear(); },
+               [](MenuManager& m) { m.PopMenu(); },
+               {"PopMenu", "empty"}},
+    BrokenCase{"PopToAStateNotOnTheStack",
+               [](MenuScene& s) { s.Menus().PushMenu(G::StoreScene); },
+               [](MenuManager& m) { m.PopMenuToState(G::SettingScene); },
+               {"PopMenuToState", "SettingScene"}},
+    BrokenCase{"PushAStateWithoutAScreen",
+               [](MenuScene&) {},
+               [](MenuManager& m) { m.PushMenu(G::RateUs); },
+               {"PushMenu", "RateUs"}},
+    BrokenCase{"PopOntoAStateWithoutAScreen",
+               [](MenuScene& s) {
+                   s.Menus().navigationStack = {G::Cinimatics, G::StartScene};
+               },
+               [](MenuManager& m) { m.PopMenu(); },
+               {"PopMenu", "Cinimatics"}},
+    BrokenCase{"PopToAStateWithoutAScreen",
+               [](MenuScene& s) {
+                   s.Menus().navigationStack = {G::Cinimatics, G::StartScene};
+               },
+               [](MenuManager& m) { m.PopMenuToState(G::Cinimatics); },
+               {"PopMenuToState", "Cinimatics"}},
+    BrokenCase{"PushWithoutRoot",
+               [](MenuScene& s) { s.Find("Root")->SetTag("Untagged"); },
+               [](MenuManager& m) { m.PushMenu(G::StoreScene); },
+               {"PushMenu", "StoreScene", "Root"}},
+    BrokenCase{"PopWithoutRoot",
+               [](MenuScene& s) {
+                   s.Menus().PushMenu(G::StoreScene);
+                   s.Find("Root")->SetTag("Untagged");
+               },
+               [](MenuManager& m) { m.PopMenu(); },
+               {"PopMenu", "StartScene", "Root"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuManagerBrokenPrecondition, testing::ValuesIn(kBrokenPreconditions), CaseName{});
 
 TEST(MenuManagerBrokenScene, TwoScreensForOneStateLogOneErrorAndTheFirstIsKept) {
-    MenuSceneSpec spec = StandardMenus();
-    spec.screens.push_back({"Title2", "StartScene"});
+    MenuLayout layout = StandardMenus();
+    layout.screens.push_back({"Title2", "StartScene"});
     HeadlessScene s;
     LogCapture log;
-    ASSERT_TRUE(s.MustLoad(MenuSceneText(spec)));
+    ASSERT_TRUE(s.MustLoad(MenuSceneText(layout)));
     s.Step();
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     const std::string& line = log.lines.at(0).message;
@@ -350,11 +363,11 @@ TEST(MenuManagerBrokenScene, AnEmptySlotAmongTheScreensLogsOneErrorAndTheRestWor
 }
 
 TEST(MenuManagerBrokenScene, WithoutRootTheFirstScreenCannotBeShownAndTheStackStaysEmpty) {
-    MenuSceneSpec spec = StandardMenus();
-    spec.root = false;
+    MenuLayout layout = StandardMenus();
+    layout.root = false;
     HeadlessScene s;
     LogCapture log;
-    ASSERT_TRUE(s.MustLoad(MenuSceneText(spec)));
+    ASSERT_TRUE(s.MustLoad(MenuSceneText(layout)));
     s.Step();
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_NE(log.lines.at(0).message.find("PushMenu(StartScene)"), std::string::npos) << log.lines.at(0).message;

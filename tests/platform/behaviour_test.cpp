@@ -28,11 +28,11 @@ TEST(BehaviourSteps, RunInLifecycleOrderWithEveryFirstFrameBeforeAnyPerFrameStep
     s.GetScene().Destroy(b);
     s.Step();
     EXPECT_EQ(StepRecorder::Steps(), (Steps{
-                                         "A:create", "A:enable", "B:create", "B:enable", // loading
-                                         "A:first", "B:first", "A:frame", "B:frame",     // frame 1
-                                         "A:frame", "B:frame",                           // frame 2
-                                         "A:disable", "B:frame",                         // frame 3
-                                         "A:enable", "A:frame", "B:frame",               // frame 4: no second first
+                                         "A:create",  "A:enable",  "B:create",  "B:enable", // loading
+                                         "A:first",   "B:first",   "A:frame",   "B:frame",  // frame 1
+                                         "A:frame",   "B:frame",                            // frame 2
+                                         "A:disable", "B:frame",                            // frame 3
+                                         "A:enable",  "A:frame",   "B:frame",               // frame 4: no second first
                                          "A:disable", "A:destroy", "B:disable", "B:destroy",
                                      }));
 }

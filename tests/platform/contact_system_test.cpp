@@ -58,11 +58,13 @@ TEST_P(ContactsAfterSwitching, StartAgainWhenSwitchedBackOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContactsAfterSwitching,
-    testing::Values(
-        SwitchCase{"ShapeOffAndOn", [](HeadlessScene& s, bool on) { s.Get<BoxTrigger>("B")->SetEnabled(on); }},
-        SwitchCase{"ObjectHiddenAndShown", [](HeadlessScene& s, bool on) { s.Find("B")->SetActive(on); }},
-        SwitchCase{"MovedApartAndBack",
-                   [](HeadlessScene& s, bool on) { s.Find("B")->SetLocalPosition({on ? 60.0f : 500.0f, 0, 0}); }}),
+    testing::Values(SwitchCase{"ShapeOffAndOn",
+                               [](HeadlessScene& s, bool on) { s.Get<BoxTrigger>("B")->SetEnabled(on); }},
+                    SwitchCase{"ObjectHiddenAndShown", [](HeadlessScene& s, bool on) { s.Find("B")->SetActive(on); }},
+                    SwitchCase{"MovedApartAndBack",
+                               [](HeadlessScene& s, bool on) {
+                                   s.Find("B")->SetLocalPosition({on ? 60.0f : 500.0f, 0, 0});
+                               }}),
     CaseName{});
 
 TEST(Contacts, NoneStartWhileTheTimeScaleIsZero) {

@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string PrefsFile(const std::string& dir) { return dir + "/prefs.json"; }
+std::string PrefsFile(const std::string& dir) {
+    return dir + "/prefs.json";
+}
 
 TEST(PreferenceStore, ReadsZeroForAMissingKeyAndKeepsKeysCaseSensitive) {
     PreferenceStore store;
@@ -131,8 +133,7 @@ TEST_P(CorruptPreferences, AreKeptAsideWithOneWarningAndNeverOverwritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptPreferences,
-                         testing::Values(CorruptCase{"Truncated", R"({"Coins": 12, "Bo)"},
-                                         CorruptCase{"Empty", ""},
+                         testing::Values(CorruptCase{"Truncated", R"({"Coins": 12, "Bo)"}, CorruptCase{"Empty", ""},
                                          CorruptCase{"NotAnObject", "[1, 2, 3]"},
                                          CorruptCase{"AStringValue", R"({"Coins": "12"})"},
                                          CorruptCase{"AFraction", R"({"Coins": 1.5})"},

@@ -39,116 +39,144 @@ TEST_P(SceneLoadErrors, NameTheFileTheObjectAndTheFieldAndRunNoStep) {
     EXPECT_EQ(StepRecorder::Steps(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneLoadErrors,
-    testing::Values(
-        LoadErrorCase{"UnknownComponentType", R"({"objects": [
+const LoadErrorCase kLoadErrors[] = {
+    LoadErrorCase{"UnknownComponentType",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Root", "children": [{"name": "A", "components": [{"type": "Teleporter"}]}]}]})",
-                      {"'Root/A'", "'type'", "Teleporter"}},
-        LoadErrorCase{"UnknownField", R"({"objects": [
+                  {"'Root/A'", "'type'", "Teleporter"}},
+    LoadErrorCase{"UnknownField",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Root", "children": [{"name": "Label", "components": [{"type": "Text", "colour": "#ffffff"}]}]}]})",
-                      {"'Root/Label'", "'colour'", "Text"}},
-        LoadErrorCase{"WrongValueType", R"({"objects": [
+                  {"'Root/Label'", "'colour'", "Text"}},
+    LoadErrorCase{"WrongValueType",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Root", "children": [{"name": "Label", "components": [{"type": "Text", "fontSize": "big"}]}]}]})",
-                      {"'Root/Label'", "Text.fontSize", "an integer", "a string"}},
-        LoadErrorCase{"WrongElementTypeInAList", R"({"objects": [
+                  {"'Root/Label'", "Text.fontSize", "an integer", "a string"}},
+    LoadErrorCase{"WrongElementTypeInAList",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "B", "components": [{"type": "Button", "keys": ["Space", 3.5]}]}]})",
-                      {"'B'", "Button.keys[1]"}},
-        LoadErrorCase{"UnknownEnumName", R"({"objects": [
+                  {"'B'", "Button.keys[1]"}},
+    LoadErrorCase{"UnknownEnumName",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "T", "components": [{"type": "PositionTween", "style": "Bounce"}]}]})",
-                      {"'T'", "PositionTween.style", "Bounce", "TweenStyle"}},
-        LoadErrorCase{"DanglingReference", R"({"objects": [
+                  {"'T'", "PositionTween.style", "Bounce", "TweenStyle"}},
+    LoadErrorCase{"DanglingReference",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder", "target": "Nowhere/Thing"}]}]})",
-                      {"'Ok'", "StepRecorder.target", "Nowhere/Thing"}},
-        LoadErrorCase{"DanglingRelativeReference", R"({"objects": [
+                  {"'Ok'", "StepRecorder.target", "Nowhere/Thing"}},
+    LoadErrorCase{"DanglingRelativeReference",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "S", "components": [{"type": "Slider", "fill": "./Fill"}]}]})",
-                      {"'S'", "Slider.fill", "./Fill"}},
-        LoadErrorCase{"ReferenceToTheWrongComponent", R"({"objects": [
+                  {"'S'", "Slider.fill", "./Fill"}},
+    LoadErrorCase{"ReferenceToTheWrongComponent",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder", "peer": "Plain"}]},
             {"name": "Plain"}]})",
-                      {"'Ok'", "StepRecorder.peer", "Plain", "has no StepRecorder"}},
-        LoadErrorCase{"UnknownSprite", R"({"assets": {"sprites": ["known"]}, "objects": [
+                  {"'Ok'", "StepRecorder.peer", "Plain", "has no StepRecorder"}},
+    LoadErrorCase{"UnknownSprite",
+                  R"({"assets": {"sprites": ["known"]}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Pic", "components": [{"type": "Image", "sprite": "unknown_sprite"}]}]})",
-                      {"'Pic'", "Image.sprite", "unknown_sprite"}},
-        LoadErrorCase{"UnknownClip", R"({"assets": {"clips": ["known"]}, "objects": [
+                  {"'Pic'", "Image.sprite", "unknown_sprite"}},
+    LoadErrorCase{"UnknownClip",
+                  R"({"assets": {"clips": ["known"]}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Speaker", "components": [{"type": "AudioSource", "clip": "unknown_clip"}]}]})",
-                      {"'Speaker'", "AudioSource.clip", "unknown_clip"}},
-        LoadErrorCase{"ABindingToAMissingHandler", R"({"objects": [
+                  {"'Speaker'", "AudioSource.clip", "unknown_clip"}},
+    LoadErrorCase{"ABindingToAMissingHandler",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "B", "components": [{"type": "Button", "onClick": [{"target": "Ok", "handler": "Explode"}]}]}]})",
-                      {"'B'", "Button.onClick[0]", "Explode"}},
-        LoadErrorCase{"MissingRequiredTag", R"({"objects": [
+                  {"'B'", "Button.onClick[0]", "Explode"}},
+    LoadErrorCase{"MissingRequiredTag",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
-                      {"'tag'", "\"Root\""},
-                      SceneRequirements{{"Root"}, {}}},
-        LoadErrorCase{"MissingRequiredComponent", R"({"objects": [
+                  {"'tag'", "\"Root\""},
+                  SceneRequirements{{"Root"}, {}}},
+    LoadErrorCase{"MissingRequiredComponent",
+                  R"({"objects": [
             {"name": "Ok", "tag": "Root", "components": [{"type": "StepRecorder"}]}]})",
-                      {"'GameManager'"},
-                      SceneRequirements{{"Root"}, {"GameManager"}}},
-        LoadErrorCase{"UnknownTemplate", R"({"objects": [
+                  {"'GameManager'"},
+                  SceneRequirements{{"Root"}, {"GameManager"}}},
+    LoadErrorCase{"UnknownTemplate",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Screens", "children": [{"template": "NoSuchScreen", "name": "X"}]}]})",
-                      {"'Screens/X'", "'template'", "NoSuchScreen"}},
-        LoadErrorCase{"TemplateThatNamesItself", R"({"templates": {"Loop": {"template": "Loop"}}, "objects": [
+                  {"'Screens/X'", "'template'", "NoSuchScreen"}},
+    LoadErrorCase{"TemplateThatNamesItself",
+                  R"({"templates": {"Loop": {"template": "Loop"}}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"template": "Loop"}]})",
-                      {"'template'", "too deeply"}},
-        LoadErrorCase{"TemplateParameterOfTheWrongType", R"({"templates": {"Lbl": {"name": "L",
+                  {"'template'", "too deeply"}},
+    LoadErrorCase{"TemplateParameterOfTheWrongType",
+                  R"({"templates": {"Lbl": {"name": "L",
             "components": [{"type": "Text", "fontSize": "$size"}]}}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"template": "Lbl", "params": {"size": "huge"}}]})",
-                      {"'L'", "Text.fontSize"}},
-        LoadErrorCase{"UnknownObjectKey", R"({"objects": [
+                  {"'L'", "Text.fontSize"}},
+    LoadErrorCase{"UnknownObjectKey",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "O", "positon": [1, 2]}]})",
-                      {"'O'", "'positon'"}},
-        LoadErrorCase{"ObjectWithoutAName", R"({"objects": [
+                  {"'O'", "'positon'"}},
+    LoadErrorCase{"ObjectWithoutAName",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Parent", "children": [{"tag": "x"}]}]})",
-                      {"'Parent'", "'name'"}},
-        LoadErrorCase{"UnknownTemplateAtTheTopLevel", R"({"objects": [
+                  {"'Parent'", "'name'"}},
+    LoadErrorCase{"UnknownTemplateAtTheTopLevel",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"template": "NoSuchScreen", "name": "X"}]})",
-                      {"object 'X'", "NoSuchScreen"}, {}, {"'/X'"}},
-        LoadErrorCase{"KeepNotABoolean", R"({"objects": [
+                  {"object 'X'", "NoSuchScreen"},
+                  {},
+                  {"'/X'"}},
+    LoadErrorCase{"KeepNotABoolean",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Managers", "children": [{"name": "Ads", "keep": "yes"}]}]})",
-                      {"'Managers/Ads'", "'keep'", "a boolean", "a string"}},
-        LoadErrorCase{"SceneNameNotAString", R"({"scene": 3, "objects": [
+                  {"'Managers/Ads'", "'keep'", "a boolean", "a string"}},
+    LoadErrorCase{"SceneNameNotAString",
+                  R"({"scene": 3, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
-                      {"'scene'", "a string", "an integer"}},
-        LoadErrorCase{"IntegerTooLarge", R"({"objects": [
+                  {"'scene'", "a string", "an integer"}},
+    LoadErrorCase{"IntegerTooLarge",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Label", "components": [{"type": "Text", "fontSize": 3000000000}]}]})",
-                      {"'Label'", "Text.fontSize", "3000000000"}},
-        LoadErrorCase{"EnumIntegerOutOfRange", R"({"objects": [
+                  {"'Label'", "Text.fontSize", "3000000000"}},
+    LoadErrorCase{"EnumIntegerOutOfRange",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "T", "components": [{"type": "PositionTween", "curve": 17}]}]})",
-                      {"'T'", "PositionTween.curve", "17", "TweenCurve"}},
-        LoadErrorCase{"NegativeEnumInteger", R"({"objects": [
+                  {"'T'", "PositionTween.curve", "17", "TweenCurve"}},
+    LoadErrorCase{"NegativeEnumInteger",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "Screen", "components": [{"type": "BaseMenu", "state": -1}]}]})",
-                      {"'Screen'", "BaseMenu.state", "GameState"}},
-        LoadErrorCase{"BindingComponentNotAString", R"({"objects": [
+                  {"'Screen'", "BaseMenu.state", "GameState"}},
+    LoadErrorCase{"BindingComponentNotAString",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "B", "components": [{"type": "Button", "onClick": [
                 {"target": "Ok", "handler": "Ping", "component": 1}]}]}]})",
-                      {"'B'", "Button.onClick[0].component"}},
-        LoadErrorCase{"BindingArgumentTooLarge", R"({"objects": [
+                  {"'B'", "Button.onClick[0].component"}},
+    LoadErrorCase{"BindingArgumentTooLarge",
+                  R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"name": "B", "components": [{"type": "Button", "onClick": [
                 {"target": "Ok", "handler": "Count", "arg": 9999999999}]}]}]})",
-                      {"'B'", "Button.onClick[0].arg", "9999999999"}},
-        LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}}),
-    CaseName{});
+                  {"'B'", "Button.onClick[0].arg", "9999999999"}},
+    LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneLoadErrors, testing::ValuesIn(kLoadErrors), CaseName{});
 
 TEST(SceneLoader, ExpandsTemplatesWithParametersAndResolvesRelativePaths) {
     HeadlessScene s;
@@ -186,7 +214,8 @@ TEST(SceneLoader, ReplacesTheLoadedSceneButKeepsObjectsMarkedToSurvive) {
     EXPECT_NE(s.Find("Stays"), nullptr);
     EXPECT_EQ(s.Find("Goes"), nullptr);
     EXPECT_NE(s.Find("New"), nullptr);
-    EXPECT_EQ(StepRecorder::StepsOf("Goes"), (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
+    EXPECT_EQ(StepRecorder::StepsOf("Goes"),
+              (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
     EXPECT_EQ(StepRecorder::StepsOf("Stays"), (std::vector<std::string>{"create", "enable", "first"}));
 }
 

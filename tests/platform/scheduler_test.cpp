@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"TiesKeepSchedulingOrder", {{"Pong", 0.2f}, {"Ping", 0.2f}}, {"Pong", "Ping"}},
                     // Both fall due within the first frame: the earlier one still goes first.
                     OrderCase{"WithinOneFrame", {{"Pong", 0.015f}, {"Ping", 0.005f}}, {"Ping", "Pong"}},
-                    OrderCase{"SameNameTwice", {{"Ping", 0.2f}, {"Pong", 0.1f}, {"Ping", 0.3f}}, {"Pong", "Ping", "Ping"}}),
+                    OrderCase{
+                        "SameNameTwice", {{"Ping", 0.2f}, {"Pong", 0.1f}, {"Ping", 0.3f}}, {"Pong", "Ping", "Ping"}}),
     CaseName{});
 
 TEST(ScheduledCall, RunsOnTheFirstFrameThatReachesItsTimeAndOnlyOnce) {

@@ -104,13 +104,13 @@ TEST_P(SequenceStop, EndsTheSequenceForGood) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SequenceStop,
-    testing::Values(
-        StopCase{"DeactivatingItsObject", [](HeadlessScene&, StepRecorder& a) { a.Object().SetActive(false); }, true},
-        StopCase{"DeactivatingAParent", [](HeadlessScene& s, StepRecorder&) { s.Find("Parent")->SetActive(false); },
-                 true},
-        StopCase{"DestroyingItsObject", [](HeadlessScene& s, StepRecorder& a) { s.GetScene().Destroy(&a.Object()); },
-                 false},
-        StopCase{"StopAll", [](HeadlessScene&, StepRecorder& a) { a.StopAllSequences(); }, false}),
+    testing::Values(StopCase{"DeactivatingItsObject",
+                             [](HeadlessScene&, StepRecorder& a) { a.Object().SetActive(false); }, true},
+                    StopCase{"DeactivatingAParent",
+                             [](HeadlessScene& s, StepRecorder&) { s.Find("Parent")->SetActive(false); }, true},
+                    StopCase{"DestroyingItsObject",
+                             [](HeadlessScene& s, StepRecorder& a) { s.GetScene().Destroy(&a.Object()); }, false},
+                    StopCase{"StopAll", [](HeadlessScene&, StepRecorder& a) { a.StopAllSequences(); }, false}),
     CaseName{});
 
 TEST(TimedSequence, SwitchingOnlyTheBehaviourOffLeavesItsSequencesRunning) {

@@ -103,8 +103,7 @@ class TweenKinds : public testing::TestWithParam<KindCase> {};
 
 TEST_P(TweenKinds, ApplyTheirValueToTheirOwnPartOfTheTransform) {
     HeadlessScene s;
-    const std::string scene = R"({"objects": [{"name": "O", "components": [{"type": ")" +
-                              std::string(GetParam().name) +
+    const std::string scene = R"({"objects": [{"name": "O", "components": [{"type": ")" + std::string(GetParam().name) +
                               R"(", "from": [2, 4, 6], "to": [4, 8, 12], "duration": 1.0}]}]})";
     ASSERT_TRUE(s.MustLoad(scene));
     auto* t = dynamic_cast<TweenBase*>(s.Find("O")->Components().front().get());
@@ -118,12 +117,12 @@ TEST_P(TweenKinds, ApplyTheirValueToTheirOwnPartOfTheTransform) {
     EXPECT_NEAR(v.z, 9.0f, 0.15f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenKinds,
-    testing::Values(KindCase{"PositionTween", [](const SceneObject& o) { return o.LocalPosition(); }},
-                    KindCase{"RotationTween", [](const SceneObject& o) { return o.LocalEuler(); }},
-                    KindCase{"ScaleTween", [](const SceneObject& o) { return o.LocalScale(); }}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, TweenKinds,
+                         testing::Values(KindCase{"PositionTween",
+                                                  [](const SceneObject& o) { return o.LocalPosition(); }},
+                                         KindCase{"RotationTween", [](const SceneObject& o) { return o.LocalEuler(); }},
+                                         KindCase{"ScaleTween", [](const SceneObject& o) { return o.LocalScale(); }}),
+                         CaseName{});
 
 TEST(Tween, PlayOnEnableRestartsOnEveryActivationAndAnInactiveTweenHolds) {
     HeadlessScene s;

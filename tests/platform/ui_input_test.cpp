@@ -78,7 +78,8 @@ TEST_P(IgnoredButtons, NeitherATapNorTheirKeyClicksThem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IgnoredButtons,
     testing::Values(IgnoredCase{"Disabled", [](HeadlessScene& s) { s.Get<Button>("Left")->SetEnabled(false); }},
-                    IgnoredCase{"NotInteractable", [](HeadlessScene& s) { s.Get<Button>("Left")->interactable = false; }},
+                    IgnoredCase{"NotInteractable",
+                                [](HeadlessScene& s) { s.Get<Button>("Left")->interactable = false; }},
                     IgnoredCase{"Hidden", [](HeadlessScene& s) { s.Find("Left")->SetActive(false); }}),
     CaseName{});
 
@@ -110,18 +111,16 @@ TEST_P(TopmostTarget, TakesTheTap) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), expected == "Pong" ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TopmostTarget,
-    testing::Values(
-        TopmostCase{"LaterInTheHierarchyIsOnTop", R"({"objects": [
+const TopmostCase kTopmostCases[] = {
+    TopmostCase{"LaterInTheHierarchyIsOnTop", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Under", "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
             {"name": "Over", "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}
         ]})",
-                    "Pong"},
-        TopmostCase{"AHigherCanvasOrderBeatsHierarchyOrder", R"({"objects": [
+                "Pong"},
+    TopmostCase{"AHigherCanvasOrderBeatsHierarchyOrder", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Front", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
                 {"name": "B", "size": [100, 100], "components": [
@@ -130,29 +129,31 @@ INSTANTIATE_TEST_SUITE_P(
                 {"name": "B", "size": [100, 100], "components": [
                     {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}]}
         ]})",
-                    "Ping"},
-        TopmostCase{"AnImageWithoutAButtonOnTopBlocks", R"({"objects": [
+                "Ping"},
+    TopmostCase{"AnImageWithoutAButtonOnTopBlocks", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Under", "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
             {"name": "Cover", "size": [300, 300], "components": [{"type": "Image"}]}
         ]})",
-                    ""},
-        TopmostCase{"AnImageThatIsNoRaycastTargetLetsThrough", R"({"objects": [
+                ""},
+    TopmostCase{"AnImageThatIsNoRaycastTargetLetsThrough", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Under", "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
             {"name": "Glass", "size": [300, 300], "components": [{"type": "Image", "raycastTarget": false}]}
         ]})",
-                    "Ping"},
-        TopmostCase{"AChildPictureClicksItsParentsButton", R"({"objects": [
+                "Ping"},
+    TopmostCase{"AChildPictureClicksItsParentsButton", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Button", "position": [100, 0], "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}],
              "children": [{"name": "Icon", "position": [-100, 0], "size": [20, 20], "components": [{"type": "Image"}]}]}
         ]})",
-                    "Pong"}),
-    CaseName{});
+                "Pong"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TopmostTarget, testing::ValuesIn(kTopmostCases), CaseName{});
 
 TEST(ButtonKeys, AKeyClicksOncePerPressNotWhileHeld) {
     HeadlessScene s;

@@ -15,15 +15,14 @@ struct NamedCase {
 };
 
 template <class Case>
-    requires std::derived_from<Case, NamedCase>
+requires std::derived_from<Case, NamedCase>
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
 /// Names each case of a parameterised suite after its `name`.
 struct CaseName {
-    template <class Param>
-    std::string operator()(const testing::TestParamInfo<Param>& param) const {
+    template <class Param> std::string operator()(const testing::TestParamInfo<Param>& param) const {
         return std::string(param.param.name);
     }
 };

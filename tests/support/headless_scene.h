@@ -32,8 +32,7 @@ public:
     [[nodiscard]] Scene& GetScene() { return m_engine->GetScene(); }
     [[nodiscard]] SceneObject* Find(std::string_view path) { return GetScene().FindPath(path); }
     /// The first component of type T on the object at `path`, or none.
-    template <class T>
-    [[nodiscard]] T* Get(std::string_view path) {
+    template <class T> [[nodiscard]] T* Get(std::string_view path) {
         SceneObject* o = Find(path);
         return o ? o->GetComponent<T>() : nullptr;
     }

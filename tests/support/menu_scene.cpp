@@ -5,10 +5,10 @@
 
 namespace snow::test {
 
-MenuSceneSpec StandardMenus(const std::string& mode) {
-    MenuSceneSpec spec;
-    spec.mode = mode;
-    spec.screens = {
+MenuLayout StandardMenus(const std::string& mode) {
+    MenuLayout layout;
+    layout.mode = mode;
+    layout.screens = {
         {"Title", "StartScene"},
         {"Store", "StoreScene"},
         {"Settings", "SettingScene"},
@@ -17,15 +17,15 @@ MenuSceneSpec StandardMenus(const std::string& mode) {
         {"Game", "GamePlayScene", false, "Gameplay"},
         {"Selection", "SelectionScene"},
     };
-    return spec;
+    return layout;
 }
 
-std::string MenuSceneText(const MenuSceneSpec& spec) {
-    const bool templates = spec.mode == "Templates";
+std::string MenuSceneText(const MenuLayout& layout) {
+    const bool templates = layout.mode == "Templates";
     const std::string holder = templates ? "Screens" : "Root";
     std::string menus;
     std::string screens;
-    for (const ScreenSpec& screen : spec.screens) {
+    for (const ScreenEntry& screen : layout.screens) {
         if (!menus.empty()) {
             menus += ", ";
             screens += ",\n";
@@ -35,15 +35,15 @@ std::string MenuSceneText(const MenuSceneSpec& spec) {
                    screen.type + R"(", "state": ")" + screen.state + R"(", "isPopup": )" +
                    (screen.popup ? "true" : "false") + R"(}, {"type": "StepRecorder"}]})";
     }
-    const std::string rootTag = spec.root ? R"(, "tag": "Root")" : "";
+    const std::string rootTag = layout.root ? R"(, "tag": "Root")" : "";
     std::string text = R"({"scene": "Game", "objects": [
   {"name": "Managers", "children": [
     {"name": "GameManager", "components": [{"type": "GameManager", "initialState": ")" +
-                       spec.initialState + R"("}]},
+                       layout.initialState + R"("}]},
     {"name": "AdsCallerManager", "components": [{"type": "AdsCallerManager"}]},
     {"name": "MenuManager", "active": )" +
-                       std::string(spec.menuManagerActive ? "true" : "false") +
-                       R"(, "components": [{"type": "MenuManager", "mode": ")" + spec.mode + R"(", "menus": [)" +
+                       std::string(layout.menuManagerActive ? "true" : "false") +
+                       R"(, "components": [{"type": "MenuManager", "mode": ")" + layout.mode + R"(", "menus": [)" +
                        menus + R"(]}]}
   ]},
   {"name": "Root")" + rootTag +

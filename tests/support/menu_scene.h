@@ -10,7 +10,7 @@ namespace snow::test {
 class HeadlessScene;
 
 /// One screen of a small menu scene: a screen class with a StepRecorder beside it, labelled with the screen's name.
-struct ScreenSpec {
+struct ScreenEntry {
     std::string name;
     std::string state;
     bool popup = false;
@@ -20,8 +20,8 @@ struct ScreenSpec {
 /// A small scene for the menu manager: a game manager, an ad controller, the menu manager and its screens. In
 /// Templates mode the screens are templates under the inactive "Screens" and copies appear under "Root"; in
 /// Objects mode the screens are the children of "Root" themselves.
-struct MenuSceneSpec {
-    std::vector<ScreenSpec> screens;
+struct MenuLayout {
+    std::vector<ScreenEntry> screens;
     std::string mode = "Templates";
     std::string initialState = "StartScene";
     bool root = true;
@@ -30,8 +30,8 @@ struct MenuSceneSpec {
 
 /// Title (StartScene), Store, Settings, Exit (a popup, ExitPanel), Dummy (a DummyScene), Game (a Gameplay on
 /// GamePlayScene) and Selection. RateUs, Cinimatics and MainMenuScene have no screen.
-MenuSceneSpec StandardMenus(const std::string& mode = "Templates");
-std::string MenuSceneText(const MenuSceneSpec& spec);
+MenuLayout StandardMenus(const std::string& mode = "Templates");
+std::string MenuSceneText(const MenuLayout& layout);
 
 /// The names of the screens on show, in hierarchy order.
 std::vector<std::string> ShownScreens(HeadlessScene& scene);

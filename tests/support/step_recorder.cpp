@@ -10,7 +10,9 @@
 namespace snow::test {
 
 namespace {
-void ClearSteps() { StepRecorder::Steps().clear(); }
+void ClearSteps() {
+    StepRecorder::Steps().clear();
+}
 } // namespace
 
 std::vector<std::string>& StepRecorder::Steps() {
@@ -56,7 +58,9 @@ void StepRecorder::OnFrame() {
     }
 }
 
-void StepRecorder::OnContact(BoxTrigger& other) { Record("contact:" + other.Object().Name()); }
+void StepRecorder::OnContact(BoxTrigger& other) {
+    Record("contact:" + other.Object().Name());
+}
 
 void StepRecorder::Chain() {
     Record("Chain");
@@ -71,8 +75,12 @@ TimedSequence StepRecorder::Ticks(float seconds, int waits) {
     }
 }
 
-void StepRecorder::Record(std::string_view step) { Steps().push_back(Label() + ":" + std::string(step)); }
+void StepRecorder::Record(std::string_view step) {
+    Steps().push_back(Label() + ":" + std::string(step));
+}
 
-std::string StepRecorder::Label() const { return label.empty() ? Object().Name() : label; }
+std::string StepRecorder::Label() const {
+    return label.empty() ? Object().Name() : label;
+}
 
 } // namespace snow::test
