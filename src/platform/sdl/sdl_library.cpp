@@ -6,6 +6,9 @@
 namespace snow {
 
 namespace {
+// Libraries alive; the last one to go shuts SDL down entirely, which also frees its hints and joystick lists.
+int g_alive = 0;
+
 uint32_t SubsystemFlags(uint32_t part) {
     switch (part) {
     case SdlLibrary::Video:
@@ -25,6 +28,7 @@ SdlLibrary::SdlLibrary(uint32_t parts) {
     if ((parts & Video) == 0) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
+    ++g_alive;
     if (SDL_Init(0) != 0) {
         m_error = std::string("SDL: ") + SDL_GetError();
         return;
@@ -59,6 +63,9 @@ SdlLibrary::~SdlLibrary() {
         if ((m_up & part) != 0) {
             SDL_QuitSubSystem(SubsystemFlags(part));
         }
+    }
+    if (--g_alive == 0) {
+        SDL_Quit();
     }
 }
 

@@ -6,7 +6,8 @@
 namespace snow {
 
 /// Brings up the parts of SDL a backend needs (and the font library) for as long as it lives. Parts are counted by
-/// SDL itself, so several of these may live at once (the window and a test, say).
+/// SDL itself, so several of these may live at once (the window and a test, say); when the last one goes, SDL is
+/// shut down. Use them from one thread.
 class SdlLibrary {
 public:
     enum Part : uint32_t { Video = 1u, Audio = 2u, Controllers = 4u };

@@ -195,6 +195,8 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
             jobs[i].ready = true;
             readyChanged.notify_one();
         }
+        // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
+        SDL_TLSCleanup();
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>({jobs.size(), cores > 1 ? cores - 1 : 1, 8});
