@@ -178,6 +178,50 @@ const LoadErrorCase kLoadErrors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneLoadErrors, testing::ValuesIn(kLoadErrors), CaseName{});
 
+// Odd shapes anywhere in the file: each fails with a message that names the file, and none crashes.
+TEST(SceneLoader, MalformedShapesFailWithoutCrashing) {
+    const std::vector<std::string> shapes = {
+        R"([])",
+        R"({"objects": {}})",
+        R"({"objects": [1]})",
+        R"({"objects": [{"name": 5}]})",
+        R"({"objects": [{"name": "A", "components": "Text"}]})",
+        R"({"objects": [{"name": "A", "components": [7]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": 7}]}]})",
+        R"({"objects": [{"name": "A", "children": {"name": "B"}}]})",
+        R"({"objects": [{"name": "A", "children": [null]}]})",
+        R"({"objects": [{"name": "A", "position": "here"}]})",
+        R"({"objects": [{"name": "A", "position": [1, "2"]}]})",
+        R"({"objects": [{"name": "A", "scale": [1, 2, 3, 4]}]})",
+        R"({"objects": [{"name": "A", "tag": ["Root"]}]})",
+        R"({"objects": [{"name": "A", "active": 1}]})",
+        R"({"include": "scene/sprites.json", "objects": []})",
+        R"({"include": [3], "objects": []})",
+        R"({"include": ["no/such/file.json"], "objects": []})",
+        R"({"templates": [], "objects": []})",
+        R"({"templates": {"T": {"name": "T"}}, "objects": [{"template": 3}]})",
+        R"({"assets": {"sprites": [1]}, "objects": []})",
+        R"({"assets": {"clips": [{"name": "x"}]}, "objects": []})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Text", "color": "#12345"}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Text", "color": "#gggggg"}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Text", "color": [1, 2]}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": 3, "handler": "x"}]}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"handler": "x"}]}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": {"target": "A"}}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "StepRecorder", "peer": 4}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "GameManager", "navigationManager": {}}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "GameManager", "quotes": "one"}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "GameManager", "quotes": [1]}]}]})",
+    };
+    for (const std::string& text : shapes) {
+        HeadlessScene s;
+        SceneLoadResult r = s.Load(text, "odd.json");
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_EQ(r.error.rfind("odd.json", 0), 0u) << text << " -> " << r.error;
+        EXPECT_EQ(s.GetScene().LiveObjectCount(), 0u) << text;
+    }
+}
+
 TEST(SceneLoader, ExpandsTemplatesWithParametersAndResolvesRelativePaths) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({
