@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/texture_cache.h"
 #include "sdl_events.h"
 #include "support/case_name.h"
+#include "support/headless_scene.h"
 
 namespace snow::test {
 namespace {
@@ -34,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GlCase{"AmdGpu", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false}),
     CaseName{});
 
-using SdlWindowOnDummyVideo = SdlEvents;
+class SdlWindowOnDummyVideo : public SdlEvents {
+protected:
+    HeadlessScene m_scene;
+};
 
 TEST_F(SdlWindowOnDummyVideo, FallsBackToSoftwareWithoutOpenGlAndSwitchesFullScreen) {
     SdlWindow window(WindowSettings{});
@@ -55,6 +61,24 @@ TEST_F(SdlWindowOnDummyVideo, FallsBackToSoftwareWithoutOpenGlAndSwitchesFullScr
     EXPECT_TRUE(window.IsFullscreen());
     window.ToggleFullscreen();
     EXPECT_FALSE(window.IsFullscreen());
+}
+
+TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheWindowWhenItIsResized) {
+    SdlWindow window(WindowSettings{});
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    TextureCache textures(window.Renderer(), m_scene.GetEngine().GetAssets(), "");
+    SdlRenderer renderer(window.Renderer(), textures);
+    renderer.DrawFrame(m_scene.GetEngine());
+    EXPECT_NEAR(renderer.GetLetterbox().Left(), 0.0f, 1.0f) << "the start size has the virtual screen's shape";
+
+    SDL_SetWindowSize(window.Window(), 800, 600);
+    SDL_PumpEvents(); // the renderer hears of the new size through the window's events
+    renderer.DrawFrame(m_scene.GetEngine());
+    const Letterbox& box = renderer.GetLetterbox();
+    EXPECT_FLOAT_EQ(box.Height(), 600.0f);
+    EXPECT_FLOAT_EQ(box.Left(), (800.0f - 600.0f * 720.0f / 1280.0f) / 2.0f) << "bars left and right";
+    const Letterbox input = window.WindowLetterbox();
+    EXPECT_FLOAT_EQ(input.Left(), box.Left()) << "pointer mapping and drawing agree";
 }
 
 } // namespace
