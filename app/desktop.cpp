@@ -31,8 +31,8 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
 
 /// Frame times of the windowed loop, for --fps-report.
 struct FrameStats {
-    std::vector<double> frameMs; ///< each frame's own work: input, step, drawing and presenting, not the pacing
-    double loopMs = 0.0;         ///< from the second frame's start to the last one's end
+    std::vector<double> frameMs;    ///< each frame's own work: input, step, drawing and presenting, not the pacing
+    double loopMs = 0.0;            ///< from the second frame's start to the last one's end
     double firstPresentMs = -1.0;   ///< start to the loading screen's first frame on screen
     double firstGameFrameMs = -1.0; ///< start to the game's first frame on screen
 
@@ -48,11 +48,13 @@ struct FrameStats {
         }
         const size_t n = sorted.size();
         const double avg = n ? total / static_cast<double>(n) : 0.0;
-        auto pct = [&](double p) { return n ? sorted[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))] : 0.0; };
+        auto pct = [&](double p) {
+            return n ? sorted[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))] : 0.0;
+        };
         std::printf("fps-report: renderer=%s pacing=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
                     "first_present_ms=%.1f first_game_frame_ms=%.1f\n",
-                    window.RendererName().c_str(), pacing.c_str(), n, avg, pct(0.50),
-                    pct(0.99), loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs);
+                    window.RendererName().c_str(), pacing.c_str(), n, avg, pct(0.50), pct(0.99),
+                    loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs);
         std::fflush(stdout);
     }
 };

@@ -58,7 +58,8 @@ for renderer in gpu software; do
   user="$(sed -n 's/.*User time (seconds): //p' "$err")"
   sys="$(sed -n 's/.*System time (seconds): //p' "$err")"
   printf '%-10s %-10s %7s %8s %8s %8s %8s %9s %10s %8.1f %7.2f\n' \
-    "$renderer" "$(field renderer)" "$(field frames)" "$(field avg_ms)" "$(field p50_ms)" "$(field p99_ms)" "$(field fps)" \
+    "$renderer" "$(field renderer)" "$(field frames)" \
+    "$(field avg_ms)" "$(field p50_ms)" "$(field p99_ms)" "$(field fps)" \
     "$(field first_present_ms)" "$(field first_game_frame_ms)" \
     "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')"
 done

@@ -12,7 +12,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
 
-echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): running '$game --headless' for 20 seconds of game time instead."
+echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): running '$game --headless' for 20 s of game time instead."
 trace="$(mktemp -t snowlane-trace.XXXXXX.jsonl)"
 data="$(mktemp -d -t snowlane-data.XXXXXX)"
 trap 'rm -rf "$data"' EXIT

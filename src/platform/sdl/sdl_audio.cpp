@@ -18,8 +18,7 @@ constexpr int kEffectChannels = 16;
 constexpr int kMaxChannels = 256;
 } // namespace
 
-SdlAudio::SdlAudio(const AssetTable& assets, std::string soundDir)
-    : m_assets(assets), m_soundDir(std::move(soundDir)) {
+SdlAudio::SdlAudio(const AssetTable& assets, std::string soundDir) : m_assets(assets), m_soundDir(std::move(soundDir)) {
     if (!m_soundDir.empty() && m_soundDir.back() != '/') {
         m_soundDir += '/';
     }
@@ -114,7 +113,9 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
     return m_chunks[index];
 }
 
-bool SdlAudio::LoadClip(AudioClip clip) { return Chunk(clip) != nullptr; }
+bool SdlAudio::LoadClip(AudioClip clip) {
+    return Chunk(clip) != nullptr;
+}
 
 int SdlAudio::ChannelOf(const AudioSource& source) const {
     auto it = m_sourceChannels.find(&source);

@@ -58,7 +58,9 @@ void SdlDevice::CaptureScreen(std::string_view fileName) {
     m_pending.push_back(m_dataDir.empty() ? std::string(fileName) : m_dataDir + "/" + std::string(fileName));
 }
 
-void SdlDevice::RequestShot(std::string path) { m_pending.push_back(std::move(path)); }
+void SdlDevice::RequestShot(std::string path) {
+    m_pending.push_back(std::move(path));
+}
 
 int SdlDevice::FlushCaptures() {
     int written = 0;

@@ -16,9 +16,13 @@ namespace snow {
 
 namespace {
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Bars beside the virtual screen when the window's shape differs from it.
 constexpr SDL_Color kBarColor{12, 18, 28, 255};
@@ -28,8 +32,7 @@ constexpr Color kNoCameraBackground{0.85f, 0.93f, 1.0f, 1.0f};
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures)
-    : m_renderer(renderer), m_textures(textures) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures) : m_renderer(renderer), m_textures(textures) {
     m_items.reserve(512);
 }
 
@@ -68,10 +71,9 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     SDL_RenderClear(m_renderer);
 
     // Whole pixels, so that nothing spills a fraction of a pixel into the bars.
-    const SDL_Rect area{static_cast<int>(std::lround(m_letterbox.Left())),
-                        static_cast<int>(std::lround(m_letterbox.Top())),
-                        static_cast<int>(std::lround(m_letterbox.Width())),
-                        static_cast<int>(std::lround(m_letterbox.Height()))};
+    const SDL_Rect area{
+        static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
+        static_cast<int>(std::lround(m_letterbox.Width())), static_cast<int>(std::lround(m_letterbox.Height()))};
     SDL_RenderSetClipRect(m_renderer, &area);
     SDL_SetRenderDrawColor(m_renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
     SDL_RenderFillRect(m_renderer, &area);
@@ -138,8 +140,8 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     const float rad = static_cast<float>(angle) * (kPi / 180.0f);
     const float cs = std::cos(rad);
     const float sn = std::sin(rad);
-    const float corners[4][2] = {{dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h},
-                                 {dst.x, dst.y + dst.h}};
+    const float corners[4][2] = {
+        {dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         const float dx = corners[i][0] - c.x;
@@ -184,8 +186,8 @@ void SdlRenderer::DrawImage(const Image& image) {
         int th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
         if (tw > 0 && th > 0) {
-            const float fit = std::min(std::fabs(q.size.x) / static_cast<float>(tw),
-                                       std::fabs(q.size.y) / static_cast<float>(th));
+            const float fit =
+                std::min(std::fabs(q.size.x) / static_cast<float>(tw), std::fabs(q.size.y) / static_cast<float>(th));
             q.size = {std::copysign(static_cast<float>(tw) * fit, q.size.x),
                       std::copysign(static_cast<float>(th) * fit, q.size.y)};
         }
@@ -253,10 +255,9 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite) {
 }
 
 bool SdlRenderer::SaveFrame(const std::string& path) const {
-    const SDL_Rect area{static_cast<int>(std::lround(m_letterbox.Left())),
-                        static_cast<int>(std::lround(m_letterbox.Top())),
-                        static_cast<int>(std::lround(m_letterbox.Width())),
-                        static_cast<int>(std::lround(m_letterbox.Height()))};
+    const SDL_Rect area{
+        static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
+        static_cast<int>(std::lround(m_letterbox.Width())), static_cast<int>(std::lround(m_letterbox.Height()))};
     if (area.w <= 0 || area.h <= 0) {
         return false;
     }

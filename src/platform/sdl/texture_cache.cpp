@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
-#include <cstdlib>
 
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -30,7 +30,9 @@ std::string FontPath(bool bold) {
     return base + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
 }
 
-int OutlineWidth(int32_t fontSize) { return std::max(1, fontSize / 16); }
+int OutlineWidth(int32_t fontSize) {
+    return std::max(1, fontSize / 16);
+}
 
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
@@ -258,7 +260,8 @@ float TextureCache::AlphaAt(Sprite sprite, float u, float v) const {
     }
     const int x = std::clamp(static_cast<int>(u * static_cast<float>(e->width)), 0, e->width - 1);
     const int y = std::clamp(static_cast<int>(v * static_cast<float>(e->height)), 0, e->height - 1);
-    return static_cast<float>(e->alpha[static_cast<size_t>(y) * static_cast<size_t>(e->width) + static_cast<size_t>(x)]) /
+    return static_cast<float>(
+               e->alpha[static_cast<size_t>(y) * static_cast<size_t>(e->width) + static_cast<size_t>(x)]) /
            255.0f;
 }
 
@@ -281,7 +284,9 @@ _TTF_Font* TextureCache::Font(int32_t size, bool bold, int outline) {
     return font;
 }
 
-bool TextureCache::HasFonts() { return Font(36, false, 0) != nullptr; }
+bool TextureCache::HasFonts() {
+    return Font(36, false, 0) != nullptr;
+}
 
 bool TextureCache::MakeText(TextEntry& e) {
     FreeText(e);

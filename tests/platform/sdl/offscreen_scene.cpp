@@ -28,11 +28,14 @@ void WriteTestSprites(const std::string& dir) {
                "</svg>\n";
     };
     std::filesystem::create_directories(dir + "/sprites");
-    WriteFile(dir + "/sprites/red.svg", svg(100, 100, "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>"));
+    WriteFile(dir + "/sprites/red.svg",
+              svg(100, 100, "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>"));
     WriteFile(dir + "/sprites/white.svg",
               svg(100, 100, "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"#ffffff\"/>"));
-    WriteFile(dir + "/sprites/half.svg", svg(100, 100, "<rect x=\"0\" y=\"0\" width=\"50\" height=\"100\" fill=\"#0000ff\"/>"));
-    WriteFile(dir + "/sprites/tall.svg", svg(20, 200, "<rect x=\"0\" y=\"0\" width=\"20\" height=\"200\" fill=\"#ff0000\"/>"));
+    WriteFile(dir + "/sprites/half.svg",
+              svg(100, 100, "<rect x=\"0\" y=\"0\" width=\"50\" height=\"100\" fill=\"#0000ff\"/>"));
+    WriteFile(dir + "/sprites/tall.svg",
+              svg(20, 200, "<rect x=\"0\" y=\"0\" width=\"20\" height=\"200\" fill=\"#ff0000\"/>"));
 }
 
 OffscreenScene::OffscreenScene(int width, int height) {
@@ -56,6 +59,8 @@ Rgb OffscreenScene::At(Vec2 virtualPoint) {
     return AtPixel(static_cast<int>(std::floor(out.x)), static_cast<int>(std::floor(out.y)));
 }
 
-void OffscreenScene::Keep(const std::string& name) { m_pictures->SaveShot(m_dir + "/" + name + ".png"); }
+void OffscreenScene::Keep(const std::string& name) {
+    m_pictures->SaveShot(m_dir + "/" + name + ".png");
+}
 
 } // namespace snow::test

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "trace_sinks.h"
 #include "offscreen_scene.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
 #include "sdl_events.h"
 #include "support/test_dir.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {

@@ -52,17 +52,15 @@ TEST_P(SdlKeyboard, PressesAndReleasesTheGameKey) {
     EXPECT_FALSE(input.KeyHeld(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlKeyboard,
-                         testing::Values(KeyCase{"Escape", SDLK_ESCAPE, Key::Escape},
-                                         KeyCase{"AndroidBack", SDLK_AC_BACK, Key::Escape},
-                                         KeyCase{"Space", SDLK_SPACE, Key::Space},
-                                         KeyCase{"LeftArrow", SDLK_LEFT, Key::Left},
-                                         KeyCase{"RightArrow", SDLK_RIGHT, Key::Right},
-                                         KeyCase{"A", SDLK_a, Key::A}, KeyCase{"D", SDLK_d, Key::D},
-                                         KeyCase{"P", SDLK_p, Key::P}, KeyCase{"Return", SDLK_RETURN, Key::Enter},
-                                         KeyCase{"KeypadEnter", SDLK_KP_ENTER, Key::Enter},
-                                         KeyCase{"F11", SDLK_F11, Key::F11}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SdlKeyboard,
+    testing::Values(KeyCase{"Escape", SDLK_ESCAPE, Key::Escape}, KeyCase{"AndroidBack", SDLK_AC_BACK, Key::Escape},
+                    KeyCase{"Space", SDLK_SPACE, Key::Space}, KeyCase{"LeftArrow", SDLK_LEFT, Key::Left},
+                    KeyCase{"RightArrow", SDLK_RIGHT, Key::Right}, KeyCase{"A", SDLK_a, Key::A},
+                    KeyCase{"D", SDLK_d, Key::D}, KeyCase{"P", SDLK_p, Key::P},
+                    KeyCase{"Return", SDLK_RETURN, Key::Enter}, KeyCase{"KeypadEnter", SDLK_KP_ENTER, Key::Enter},
+                    KeyCase{"F11", SDLK_F11, Key::F11}),
+    CaseName{});
 
 TEST_F(SdlEvents, OtherKeysMeanNothing) {
     SdlInput sdl(nullptr);

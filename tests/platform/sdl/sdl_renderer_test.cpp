@@ -21,7 +21,8 @@ constexpr Rgb kBlue{0, 0, 255};
 std::string WithCamera(const std::string& objects, const std::string& sprites = R"(["red", "white", "half", "tall"])") {
     return R"({"assets": {"sprites": )" + sprites + R"(}, "objects": [
         {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
-        )" + objects + "]}";
+        )" +
+           objects + "]}";
 }
 
 TEST(SdlRendererDrawing, ImagesLandWhereTheyAreAndHiddenOnesDoNot) {
@@ -68,29 +69,32 @@ TEST_P(SdlRendererOrder, FollowsTheEngineDrawList) {
     EXPECT_EQ(s.At({0, 0}), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SdlRendererOrder,
-    testing::Values(
-        OrderCase{"LaterSiblingOnTop", R"(
+INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererOrder,
+                         testing::Values(OrderCase{"LaterSiblingOnTop", R"(
             {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]},
-            {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]})", kBlue},
-        OrderCase{"ChildOverParent", R"(
+            {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]})",
+                                                   kBlue},
+                                         OrderCase{"ChildOverParent", R"(
             {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}], "children": [
-                {"name": "C", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]})", kRed},
-        OrderCase{"HigherCanvasOrderWinsOverHierarchy", R"(
+                {"name": "C", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]})",
+                                                   kRed},
+                                         OrderCase{"HigherCanvasOrderWinsOverHierarchy", R"(
             {"name": "Front", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
                 {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]},
             {"name": "Back", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
-                {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]}]})", kRed},
-        OrderCase{"SpriteRendererAboveTheCanvas", R"(
+                {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]}]})",
+                                                   kRed},
+                                         OrderCase{"SpriteRendererAboveTheCanvas", R"(
             {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "red", "sortingOrder": 3}]},
             {"name": "Ui", "components": [{"type": "Canvas", "sortingOrder": 2}], "children": [
-                {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]}]})", kRed},
-        OrderCase{"SpriteRendererBelowTheCanvas", R"(
+                {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]}]})",
+                                                   kRed},
+                                         OrderCase{"SpriteRendererBelowTheCanvas", R"(
             {"name": "S", "components": [{"type": "SpriteRenderer", "sprite": "red", "sortingOrder": 1}]},
             {"name": "Ui", "components": [{"type": "Canvas", "sortingOrder": 2}], "children": [
-                {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]}]})", kBlue}),
-    CaseName{});
+                {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]}]})",
+                                                   kBlue}),
+                         CaseName{});
 
 struct TintCase {
     const char* name;
@@ -124,10 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TintCase{"ButtonAtRest", R"({"type": "Button"})", false, kGreen},
                     TintCase{"Pressed", R"({"type": "Button", "pressedColor": "#808080"})", true, {0, 128, 0}},
                     TintCase{"NotInteractable",
-                             R"({"type": "Button", "interactable": false, "disabledColor": "#80808080"})", false,
+                             R"({"type": "Button", "interactable": false, "disabledColor": "#80808080"})",
+                             false,
                              {8, 80, 24}},
-                    TintCase{"ButtonDisabled", R"({"type": "Button", "enabled": false, "disabledColor": "#808080"})",
-                             false, {0, 128, 0}}),
+                    TintCase{"ButtonDisabled",
+                             R"({"type": "Button", "enabled": false, "disabledColor": "#808080"})",
+                             false,
+                             {0, 128, 0}}),
     CaseName{});
 
 TEST(SdlRendererDrawing, FillAmountCropsFromTheLeftAndAlphaBlends) {
@@ -323,7 +330,8 @@ TEST(SdlRendererDrawing, LetterboxesIntoAnOutputOfAnotherShape) {
 
 TEST(SdlRendererDrawing, SavesTheFrameAsAPng) {
     OffscreenScene s;
-    ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "A", "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]})")));
+    ASSERT_TRUE(s.MustLoad(
+        WithCamera(R"({"name": "A", "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]})")));
     const std::string path = s.Dir() + "/shot.png";
     EXPECT_FALSE(s.Pictures().SaveShot(path)) << "nothing is drawn before the first frame";
     s.Step();

@@ -48,14 +48,13 @@ TEST_P(AlphaHitTest, PicksTheTopmostOpaqueTarget) {
     EXPECT_EQ(g->Object().Name(), c.hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AlphaHitTest,
-    testing::Values(HitCase{"OpaquePart", 0.5f, {-50, 0}, true, "Top"},
-                    HitCase{"TransparentPartLetsThrough", 0.5f, {50, 0}, true, "Under"},
-                    HitCase{"NoThresholdHitsTheWholeRectangle", 0.0f, {50, 0}, true, "Top"},
-                    HitCase{"WithoutPicturesEverythingIsOpaque", 0.5f, {50, 0}, false, "Top"},
-                    HitCase{"OutsideTheTopRectangle", 0.5f, {-120, 0}, true, "Under"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, AlphaHitTest,
+                         testing::Values(HitCase{"OpaquePart", 0.5f, {-50, 0}, true, "Top"},
+                                         HitCase{"TransparentPartLetsThrough", 0.5f, {50, 0}, true, "Under"},
+                                         HitCase{"NoThresholdHitsTheWholeRectangle", 0.0f, {50, 0}, true, "Top"},
+                                         HitCase{"WithoutPicturesEverythingIsOpaque", 0.5f, {50, 0}, false, "Top"},
+                                         HitCase{"OutsideTheTopRectangle", 0.5f, {-120, 0}, true, "Under"}),
+                         CaseName{});
 
 TEST(AlphaHitClicks, ATapOnATransparentPartClicksTheButtonBeneath) {
     OffscreenScene s;
