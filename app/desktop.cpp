@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -104,6 +105,18 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         commands = std::move(parsed.commands);
     }
 
+#ifdef __linux__
+    // Asking SDL to find a display where there is none only adds the display systems' complaints to the message.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "snowlane: no display (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless "
+                             "instead\n");
+        return 1;
+    }
+#endif
     SdlLibrary library(SdlLibrary::Video | SdlLibrary::Audio | SdlLibrary::Controllers);
     if (!library.Ok()) {
         std::fprintf(stderr, "snowlane: no window can be opened here (%s); run with --headless instead\n",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 namespace snow {
 
@@ -66,6 +67,13 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
     // No GL calls of our own go between SDL's, so it may batch whatever renderer is chosen.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a display SDL falls back to drawing windows nowhere; unless that was asked for, there is no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        m_error = std::string("no display (SDL found only its ") + driver + " video driver)";
+        return;
+    }
     const SDL_Point size = StartSize();
     RendererChoice choice = settings.renderer;
     if (choice == RendererChoice::Automatic) {

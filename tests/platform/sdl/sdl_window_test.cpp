@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,16 @@ TEST_F(SdlWindowOnDummyVideo, FallsBackToSoftwareWithoutOpenGlAndSwitchesFullScr
     EXPECT_TRUE(window.IsFullscreen());
     window.ToggleFullscreen();
     EXPECT_FALSE(window.IsFullscreen());
+}
+
+TEST_F(SdlWindowOnDummyVideo, OpensNoWindowWhereSdlFellBackToNoDisplayUnasked) {
+    if (const char* env = std::getenv("SDL_VIDEODRIVER"); env && *env) {
+        GTEST_SKIP() << "SDL_VIDEODRIVER is set for this run, which asks for the driver";
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER); // the dummy driver stays up, but now as if SDL had picked it itself
+    SdlWindow window(WindowSettings{});
+    EXPECT_FALSE(window.Ok());
+    EXPECT_NE(window.Error().find("no display"), std::string::npos) << window.Error();
 }
 
 TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheWindowWhenItIsResized) {
