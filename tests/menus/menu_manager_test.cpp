@@ -221,6 +221,17 @@ TEST(MenuManagerStoredStack, DestroyingTheManagerStoresItsStackUnderTheScenesNam
     EXPECT_EQ(StackNames(stacks.at("Game")), (Names{"StartScene", "SettingScene"}));
 }
 
+TEST(MenuManagerStoredStack, WithTheGameManagerGoneFirstNothingIsStoredAndOneWarningIsLogged) {
+    MenuScene s;
+    ASSERT_TRUE(s.Loaded());
+    s.GetScene().Destroy(s.Find("Managers/GameManager"));
+    LogCapture log;
+    s.GetScene().Destroy(s.Find("Managers/MenuManager"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, LogLevel::Warning);
+    EXPECT_NE(log.lines[0].message.find("'GameManager' already destroyed"), std::string::npos) << log.lines[0].message;
+}
+
 TEST(MenuManager, PurgeEmptiesTheLiveStackOnlyWhenNoStackIsStoredForTheScene) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
