@@ -169,6 +169,23 @@ TEST(ButtonKeys, AKeyClicksOncePerPressNotWhileHeld) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
 }
 
+TEST(ButtonKeys, AKeyDoesNotReachAButtonThatAPanelCovers) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "R", "components": [{"type": "StepRecorder"}]},
+        {"name": "Lane", "size": [100, 100], "components": [
+            {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}], "keys": ["Left"]}]},
+        {"name": "Panel", "size": [720, 1280], "components": [{"type": "Image"}]}
+    ]})"));
+    s.TapKey(Key::Left);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0);
+    s.Find("Panel")->SetActive(false);
+    s.TapKey(Key::Left);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+}
+
 TEST(ButtonClicks, EveryBindingRunsInOrderWithItsArgument) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
