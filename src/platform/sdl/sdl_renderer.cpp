@@ -99,7 +99,7 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     ++m_frames;
 }
 
-void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint) {
+void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque) {
     fill = std::min(fill, 1.0f);
     if (fill <= 0.0f || tint.a <= 0.0f || quad.size.x == 0.0f || quad.size.y == 0.0f) {
         return;
@@ -115,6 +115,9 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     if (texture) {
         SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
         SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+        // Blending a full-screen picture costs a software renderer several times a plain copy.
+        const bool copy = opaque && angle == 0.0 && Channel(tint.a) == 255;
+        SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         int tw = 0;
         int th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -192,7 +195,7 @@ void SdlRenderer::DrawImage(const Image& image) {
                       std::copysign(static_cast<float>(th) * fit, q.size.y)};
         }
     }
-    DrawQuad(texture, q, image.fillAmount, tint);
+    DrawQuad(texture, q, image.fillAmount, tint, texture && m_textures.IsOpaque(image.sprite));
 }
 
 void SdlRenderer::DrawText(const Text& text) {
@@ -251,7 +254,7 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite) {
     if (sprite.flipX) {
         q.size.x = -q.size.x;
     }
-    DrawQuad(texture, q, 1.0f, sprite.color);
+    DrawQuad(texture, q, 1.0f, sprite.color, m_textures.IsOpaque(sprite.sprite));
 }
 
 bool SdlRenderer::SaveFrame(const std::string& path) const {

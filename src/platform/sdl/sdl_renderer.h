@@ -52,8 +52,8 @@ private:
     void DrawText(const Text& text);
     void DrawSprite(const SpriteRenderer& sprite);
     /// Draws `texture` (or a plain rectangle when null) over the quad, of which only the share `fill` from the left
-    /// is drawn, tinted with `tint`.
-    void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint);
+    /// is drawn, tinted with `tint`. An `opaque` picture drawn unturned and at full alpha is copied without blending.
+    void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false);
     [[nodiscard]] Vec2 WorldToVirtual(Vec3 world) const;
     const Camera* FindCamera(Engine& engine);
 

@@ -72,6 +72,7 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     }
     e.texture = nullptr;
     e.alpha = {};
+    e.opaque = false;
     e.width = 0;
     e.height = 0;
     e.tried = false;
@@ -151,6 +152,7 @@ void TextureCache::Install(SpriteEntry& e, Raster& raster) const {
     e.width = raster.surface->w;
     e.height = raster.surface->h;
     e.alpha = std::move(raster.alpha);
+    e.opaque = std::all_of(e.alpha.begin(), e.alpha.end(), [](uint8_t a) { return a == 255; });
     SDL_FreeSurface(raster.surface);
     raster.surface = nullptr;
 }
@@ -248,6 +250,11 @@ bool TextureCache::LoadSprite(Sprite sprite) {
 SDL_Texture* TextureCache::SpriteTexture(Sprite sprite) {
     SpriteEntry* e = Entry(sprite);
     return e ? e->texture : nullptr;
+}
+
+bool TextureCache::IsOpaque(Sprite sprite) const {
+    const SpriteEntry* e = Entry(sprite);
+    return e && e->opaque;
 }
 
 float TextureCache::AlphaAt(Sprite sprite, float u, float v) const {

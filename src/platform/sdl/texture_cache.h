@@ -38,6 +38,8 @@ public:
     bool LoadSprites(const std::vector<Sprite>& sprites, const std::function<bool(size_t)>& progress);
     /// The sprite's texture, loaded on first use; null when there is none.
     [[nodiscard]] SDL_Texture* SpriteTexture(Sprite sprite);
+    /// Whether every pixel of the sprite's picture is fully opaque (it may then be copied without blending).
+    [[nodiscard]] bool IsOpaque(Sprite sprite) const;
 
     struct TextPicture {
         SDL_Texture* fill = nullptr;    ///< white glyphs, tinted when drawn
@@ -66,6 +68,7 @@ private:
         std::vector<uint8_t> alpha; ///< row by row, top first
         int width = 0;
         int height = 0;
+        bool opaque = false;
         bool tried = false;
     };
     struct TextEntry {
