@@ -5,6 +5,7 @@
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/field_util.h"
+#include "platform/log.h"
 
 namespace snow {
 
@@ -333,6 +334,9 @@ SceneObject* Scene::CopyTree(const SceneObject& src, SceneObject* parent,
         const ComponentType* type = ComponentRegistry::Get().Find(c->TypeName());
         if (type) {
             o->Attach(type->create());
+        } else {
+            Log::Error("Scene.Copy(" + src.m_name + "): component type " + std::string(c->TypeName()) +
+                       " is not registered, so the copy goes without it");
         }
     }
     for (SceneObject* child : src.m_children) {
@@ -364,10 +368,14 @@ SceneObject* Scene::Copy(const SceneObject& source, Vec3 worldPosition, Vec3 wor
     for (const auto& [fromId, toId] : map) {
         SceneObject* from = Resolve(fromId);
         SceneObject* to = Resolve(toId);
-        size_t n = std::min(from->m_components.size(), to->m_components.size());
-        for (size_t i = 0; i < n; ++i) {
+        // Components pair up in order by type; one that could not be copied is skipped on the source side.
+        size_t j = 0;
+        for (size_t i = 0; i < from->m_components.size() && j < to->m_components.size(); ++i) {
+            if (from->m_components[i]->TypeName() != to->m_components[j]->TypeName()) {
+                continue;
+            }
             CollectFields(*from->m_components[i], srcFields);
-            CollectFields(*to->m_components[i], dstFields);
+            CollectFields(*to->m_components[j++], dstFields);
             for (size_t f = 0; f < srcFields.size() && f < dstFields.size(); ++f) {
                 CopyFieldValue(srcFields[f].value, dstFields[f].value, remap);
             }
