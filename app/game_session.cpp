@@ -239,6 +239,20 @@ void GameSession::Frame(float dt) {
         m_bot->Step();
     }
     m_engine->Step(dt);
+    std::string request = m_engine->TakeSceneLoadRequest();
+    if (!request.empty()) {
+        LoadRequestedScene(request);
+    }
+}
+
+void GameSession::LoadRequestedScene(const std::string& name) {
+    // The game's own scene is the scene file it started with; any other name is a file beside it.
+    const std::string path =
+        name == m_engine->GetScene().Name() ? m_config.scenePath : m_config.assetsDir + "/" + name + ".json";
+    SceneLoadResult r = LoadScene(*m_engine, path, GameSceneRequirements());
+    if (!r.ok) {
+        Log::Error("GameSession: the scene " + name + " could not be loaded: " + r.error);
+    }
 }
 
 void GameSession::RunSeconds(double seconds, float dt) {

@@ -68,6 +68,8 @@ public:
 
 private:
     void RunDueCommands();
+    /// Replaces the loaded scene after a frame in which the game asked for another one.
+    void LoadRequestedScene(const std::string& name);
 
     SessionConfig m_config;
     std::unique_ptr<Engine> m_engine;

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0 time
 )
 
 missing=()

@@ -101,7 +101,12 @@ public:
         m_scene.BeginLoad();
         try {
             for (const auto& o : doc.at("objects")) {
-                BuildObject(Expand(o, "", 0), nullptr, "");
+                json spec = Expand(o, "", 0);
+                // An object kept from the scene before stands in for its namesake: the app has one of it.
+                if (spec.contains("name") && spec.at("name").is_string() && KeptRoot(spec.at("name").get<std::string>())) {
+                    continue;
+                }
+                BuildObject(std::move(spec), nullptr, "");
             }
             for (auto& p : m_pending) {
                 ApplyFields(p);
@@ -118,6 +123,15 @@ public:
     }
 
 private:
+    [[nodiscard]] SceneObject* KeptRoot(const std::string& name) const {
+        for (SceneObject* r : m_scene.Roots()) {
+            if (r->KeptAcrossSceneLoads() && r->Name() == name) {
+                return r;
+            }
+        }
+        return nullptr;
+    }
+
     void MergeTemplates(const json& templates, const std::string& from) {
         if (!templates.is_object()) {
             throw LoadError("", "templates", "must be an object of named objects (in " + from + ")");
@@ -585,10 +599,13 @@ private:
             }
         }
         for (const auto& type : req.componentTypes) {
+            // Kept objects count: they stand in for their namesakes of the file.
             bool found = false;
-            for (const auto& p : m_pending) {
-                found = found || p.component->TypeName() == type;
-            }
+            m_scene.ForEach([&](SceneObject* o) {
+                for (const auto& c : o->Components()) {
+                    found = found || c->TypeName() == type;
+                }
+            });
             if (!found) {
                 throw LoadError("", type, "the scene needs a " + type);
             }

@@ -19,7 +19,8 @@ struct SceneLoadResult {
     std::string error; ///< one line naming the file, the object path and the field
 };
 
-/// Loads a scene file into the engine's scene, replacing what it held (objects kept across loads stay).
+/// Loads a scene file into the engine's scene, replacing what it held. Objects kept across loads stay, and a
+/// top-level object of the file that has the name of a kept one is not built again.
 /// The file is checked in full before any step runs: an unknown component type or field, a value of the wrong
 /// type, a dangling reference, an unknown asset or a missing required object fails the load with one message.
 ///

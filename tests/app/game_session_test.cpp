@@ -124,5 +124,31 @@ TEST(GameSessionTrace, ADumpShowsTheStackAndTheFieldsOfItsTarget) {
     EXPECT_TRUE(found) << dumps[0];
 }
 
+TEST(GameSessionScenes, ARequestedSceneReplacesTheLoadedOneAfterTheFrame) {
+    MemoryTraceSink sink;
+    SessionConfig config;
+    config.trace = &sink;
+    GameSession session(config);
+    ASSERT_TRUE(session.Load()) << session.LoadError();
+    session.RunSeconds(0.5);
+    SceneObject* before = session.FindTarget("Root/TitleScreen");
+    ASSERT_NE(before, nullptr);
+    const ObjectId oldTitle = before->Id();
+
+    const int pushes = sink.Count(R"("op":"push")");
+    session.GetEngine().RequestSceneLoad(session.GetEngine().GetScene().Name());
+    session.Frame();
+    // The game manager lasts across the load and hands the new menu manager the stack the old one left.
+    EXPECT_EQ(sink.Count(R"("op":"push")"), pushes) << "the stored stack is shown, not pushed again";
+    EXPECT_EQ(session.GetEngine().GetScene().Resolve(oldTitle), nullptr) << "the old scene's objects are gone";
+    SceneObject* after = session.FindTarget("Root/TitleScreen");
+    ASSERT_NE(after, nullptr) << "the reloaded scene shows its title screen";
+    EXPECT_NE(after->Id(), oldTitle);
+
+    session.GetEngine().RequestSceneLoad("NoSuchScene");
+    session.Frame();
+    EXPECT_EQ(sink.Count(R"("level":"error","msg":"GameSession: the scene NoSuchScene could not be loaded)"), 1);
+}
+
 } // namespace
 } // namespace snow::test
