@@ -4,9 +4,19 @@
 #include <cstdlib>
 #include <new>
 
-// The benchmark binary's replacement of the global allocation functions: every form of operator new is counted and
-// served by malloc, every form of operator delete goes to free. Replacing every form (arrays, nothrow, aligned)
-// matters, because the library's defaults for some of them do not go through the plain one.
+// The replacement of the global allocation functions that the benchmarks and the steady-frame test link: every form
+// of operator new is counted and served by malloc, every form of operator delete goes to free. Replacing every form
+// (arrays, nothrow, aligned) matters, because the library's defaults for some of them do not go through the plain
+// one. Under AddressSanitizer nothing is replaced, so the sanitizer keeps checking new against delete.
+
+#if defined(__SANITIZE_ADDRESS__)
+
+namespace snow::bench {
+uint64_t AllocationCount() { return 0; }
+bool AllocationsCounted() { return false; }
+} // namespace snow::bench
+
+#else
 
 namespace {
 
@@ -60,6 +70,10 @@ namespace snow::bench {
 
 uint64_t AllocationCount() {
     return g_allocations.load(std::memory_order_relaxed);
+}
+
+bool AllocationsCounted() {
+    return true;
 }
 
 } // namespace snow::bench
@@ -125,3 +139,5 @@ void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept 
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(p);
 }
+
+#endif

@@ -1,10 +1,10 @@
 // A steady frame of the real scene must not touch the heap: the game runs at 60 frames a second on phones, and a
 // frame that allocates is a frame that may stall.
 //
-// The count comes from replacing the global allocation functions for the whole test binary. The replacement only
-// forwards to malloc and free; it counts only while a test has armed it, so every other test sees the same
-// allocator it always had. Under AddressSanitizer the sanitizer's own allocator stays in place (it checks
-// mismatched new and delete for every other test) and the counting tests are skipped.
+// The count comes from the allocation counter the test binary links (bench/alloc_counter.cpp): it replaces the
+// global allocation functions with ones that only count and forward to malloc and free. Under AddressSanitizer the
+// sanitizer's own allocator stays in place (it checks mismatched new and delete for every other test) and the
+// counting tests are skipped.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "game_session.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -26,179 +27,46 @@
 #include "platform/ui.h"
 #include "trace_sinks.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SNOWLANE_COUNTS_ALLOCATIONS 0
-#else
-#define SNOWLANE_COUNTS_ALLOCATIONS 1
-#endif
-
 namespace {
-
-// Atomics, so that an allocation on any thread while armed is counted and nothing races when no test is armed.
-std::atomic<bool> g_armed{false};
-std::atomic<uint64_t> g_allocations{0};
 
 /// Counts the allocations of every thread between its construction and Count().
 class ArmedAllocationCount {
 public:
-    ArmedAllocationCount() {
-        g_allocations.store(0, std::memory_order_relaxed);
-        g_armed.store(true, std::memory_order_seq_cst);
-    }
-    ~ArmedAllocationCount() { g_armed.store(false, std::memory_order_seq_cst); }
+    ArmedAllocationCount() : m_start(snow::bench::AllocationCount()) {}
     ArmedAllocationCount(const ArmedAllocationCount&) = delete;
     ArmedAllocationCount& operator=(const ArmedAllocationCount&) = delete;
 
-    /// Stops counting and returns the total.
-    uint64_t Count() {
-        g_armed.store(false, std::memory_order_seq_cst);
-        return g_allocations.load(std::memory_order_relaxed);
-    }
+    /// The allocations since construction.
+    [[nodiscard]] uint64_t Count() const { return snow::bench::AllocationCount() - m_start; }
+
+private:
+    uint64_t m_start;
 };
 
 } // namespace
-
-#if SNOWLANE_COUNTS_ALLOCATIONS
-
-namespace {
-
-void Note() {
-    if (g_armed.load(std::memory_order_relaxed)) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-void* Allocate(std::size_t size) {
-    Note();
-    if (size == 0) {
-        size = 1;
-    }
-    for (;;) {
-        if (void* p = std::malloc(size)) {
-            return p;
-        }
-        std::new_handler handler = std::get_new_handler();
-        if (!handler) {
-            throw std::bad_alloc();
-        }
-        handler();
-    }
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    Note();
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = size == 0 ? a : (size + a - 1) / a * a; // aligned_alloc wants whole multiples
-    for (;;) {
-        if (void* p = std::aligned_alloc(a, rounded)) {
-            return p;
-        }
-        std::new_handler handler = std::get_new_handler();
-        if (!handler) {
-            throw std::bad_alloc();
-        }
-        handler();
-    }
-}
-
-template <class Fn> void* NoThrow(Fn&& fn) noexcept {
-    try {
-        return fn();
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
-// Every form is replaced: the library's defaults of the array, nothrow and aligned forms do not all go through the
-// plain one, and a form left out would allocate unseen.
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return NoThrow([&] { return Allocate(size); });
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return NoThrow([&] { return Allocate(size); });
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return AllocateAligned(size, align);
-}
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return NoThrow([&] { return AllocateAligned(size, align); });
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return NoThrow([&] { return AllocateAligned(size, align); });
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-
-#endif
 
 namespace snow {
 namespace {
 
 #define SKIP_UNLESS_COUNTING()                                                                                         \
-    if (!SNOWLANE_COUNTS_ALLOCATIONS) {                                                                                \
+    if (!snow::bench::AllocationsCounted()) {                                                                  \
         GTEST_SKIP() << "allocations are not counted under AddressSanitizer";                                          \
     }
 
 constexpr float kStep = 1.0f / 60.0f;
 
 // The counter itself: without this, a replacement that never counted would pass the frame test below.
-TEST(AllocationCounter, SeesAllocationsOnlyWhileArmed) {
+TEST(AllocationCounter, CountsEveryFormOfNew) {
     SKIP_UNLESS_COUNTING();
-    auto unseen = std::make_unique<std::string>(100, 'x');
+    auto before = std::make_unique<std::string>(100, 'x');
     ArmedAllocationCount armed;
     auto seen = std::make_unique<std::string>(100, 'y'); // the string object and its characters
     auto array = std::make_unique<std::string[]>(3);
+    auto* nothrow = new (std::nothrow) int(5);
     const uint64_t count = armed.Count();
-    auto after = std::make_unique<std::string>(100, 'z');
-    EXPECT_EQ(count, 3u);
-    EXPECT_EQ(armed.Count(), 3u) << "nothing is counted once disarmed";
-    EXPECT_EQ(unseen->size() + seen->size() + after->size(), 300u);
+    delete nothrow;
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(before->size() + seen->size(), 200u);
 }
 
 struct SteadyCase {
