@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/texture_cache.h"
+#include "run_inputs.h"
 #include "trace_sinks.h"
 
 namespace snow {
@@ -87,22 +88,9 @@ std::string DesktopUsageText() {
 
 int RunDesktop(const Options& o, const DesktopOptions& d) {
     const SteadyClock::time_point start = SteadyClock::now();
-    std::unique_ptr<FileTraceSink> trace;
-    if (!o.trace.empty()) {
-        trace = std::make_unique<FileTraceSink>(o.trace);
-        if (!trace->IsOpen()) {
-            std::fprintf(stderr, "snowlane: cannot write the trace file %s\n", o.trace.c_str());
-            return 2;
-        }
-    }
-    std::vector<ScriptCommand> commands;
-    if (!o.script.empty()) {
-        ScriptParseResult parsed = LoadScript(o.script);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
-            return 2;
-        }
-        commands = std::move(parsed.commands);
+    RunInputs inputs;
+    if (int code = OpenRunInputs(o, inputs); code != 0) {
+        return code;
     }
 
 #ifdef __linux__
@@ -140,13 +128,8 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
     int code = 0;
     FrameStats stats;
     {
-        SessionConfig sc;
-        sc.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-        sc.assetsDir = o.assetsDir;
-        sc.scenePath = o.scene;
-        sc.seed = o.seed.value_or(static_cast<uint64_t>(start.time_since_epoch().count()));
-        sc.trace = trace.get();
-        sc.autoplay = o.autoplay;
+        SessionConfig sc =
+            SessionConfigFor(o, inputs.trace.get(), static_cast<uint64_t>(start.time_since_epoch().count()));
         GameSession session(sc);
         Engine& engine = session.GetEngine();
 
@@ -180,7 +163,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         } else {
             open = loading.Run(sound ? &audio : nullptr, input);
         }
-        session.SetScript(std::move(commands));
+        session.SetScript(std::move(inputs.commands));
         session.SetShotHandler([&device](const std::string& file) {
             device.RequestShot(file);
             return true;

@@ -5,6 +5,7 @@
 
 #include "game_session.h"
 #include "options.h"
+#include "run_inputs.h"
 
 #ifdef SNOWLANE_HAS_SDL
 #include "desktop.h"
@@ -16,34 +17,15 @@ using namespace snow;
 namespace {
 
 int RunHeadless(const Options& o) {
-    std::unique_ptr<FileTraceSink> trace;
-    if (!o.trace.empty()) {
-        trace = std::make_unique<FileTraceSink>(o.trace);
-        if (!trace->IsOpen()) {
-            std::fprintf(stderr, "snowlane: cannot write the trace file %s\n", o.trace.c_str());
-            return 2;
-        }
-    }
-    std::vector<ScriptCommand> commands;
-    if (!o.script.empty()) {
-        ScriptParseResult parsed = LoadScript(o.script);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
-            return 2;
-        }
-        commands = std::move(parsed.commands);
+    RunInputs inputs;
+    if (int code = OpenRunInputs(o, inputs); code != 0) {
+        return code;
     }
     ConsoleLogSink console(o.verbose);
     Log::AddSink(&console);
     int code = 0;
     {
-        SessionConfig sc;
-        sc.dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-        sc.assetsDir = o.assetsDir;
-        sc.scenePath = o.scene;
-        sc.seed = o.seed.value_or(1);
-        sc.trace = trace.get();
-        sc.autoplay = o.autoplay;
+        SessionConfig sc = SessionConfigFor(o, inputs.trace.get(), 1);
         GameSession session(sc);
         if (!session.Load()) {
             std::fprintf(stderr, "snowlane: %s\n", session.LoadError().c_str());
@@ -51,7 +33,7 @@ int RunHeadless(const Options& o) {
             return 1;
         }
         const bool bounded = o.frames.has_value() || o.seconds.has_value();
-        session.SetScript(std::move(commands));
+        session.SetScript(std::move(inputs.commands));
 #ifdef SNOWLANE_HAS_SDL
         // Pictures of a headless run: every frame is drawn in memory so that the script's shots can save it.
         std::unique_ptr<OffscreenRenderer> pictures;
