@@ -492,8 +492,8 @@ private:
     static Color ReadColor(const json& v, const std::string& path, const std::string& fieldName) {
         if (v.is_string()) {
             std::string s = v.get<std::string>();
-            bool hex = s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && hex) {
+            bool allHex = s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+            if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && allHex) {
                 auto hex = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
                 try {
                     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
