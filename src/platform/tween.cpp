@@ -105,7 +105,7 @@ void TweenBase::Advance(float scaledDt, float unscaledDt) {
             m_playing = false;
             break;
         case TweenStyle::Loop:
-            m_progress = m_forward ? m_progress - std::floor(m_progress) : m_progress - std::floor(m_progress);
+            m_progress -= std::floor(m_progress); // wraps both ways: 1.1 to 0.1, -0.1 to 0.9
             break;
         case TweenStyle::PingPong:
             m_progress = m_progress >= 1.0f ? 2.0f - m_progress : -m_progress;
