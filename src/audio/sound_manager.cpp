@@ -130,4 +130,10 @@ void SoundManager::bgmusicstop() {
     }
 }
 
+void PlayEffect(AudioClip SoundManager::*clip) {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlayOneShots(sound->*clip);
+    }
+}
+
 } // namespace snow

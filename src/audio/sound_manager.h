@@ -61,4 +61,8 @@ private:
     static AudioSource* FirstSourceOn(const AudioSource* any);
 };
 
+/// Plays one of the sound manager's clips once on its own source, when there is a sound manager: a request that no
+/// caller waits on.
+void PlayEffect(AudioClip SoundManager::*clip);
+
 } // namespace snow

@@ -110,4 +110,10 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
     return raw;
 }
 
+void SetActive(const ObjectRef& object, bool active) {
+    if (SceneObject* o = object.Get()) {
+        o->SetActive(active);
+    }
+}
+
 } // namespace snow

@@ -8,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/math_types.h"
 #include "platform/object_id.h"
+#include "platform/ref.h"
 
 namespace snow {
 
@@ -122,5 +123,8 @@ private:
     std::vector<SceneObject*> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
 };
+
+/// Shows or hides the object a reference points at; nothing happens when it points at none.
+void SetActive(const ObjectRef& object, bool active);
 
 } // namespace snow

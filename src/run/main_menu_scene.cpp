@@ -21,18 +21,6 @@ namespace snow {
 
 namespace {
 
-void SetActive(const ObjectRef& ref, bool active) {
-    if (SceneObject* o = ref.Get()) {
-        o->SetActive(active);
-    }
-}
-
-void PlayClip(AudioClip SoundManager::*clip) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayOneShots(sound->*clip);
-    }
-}
-
 void SetImageSprite(const ObjectRef& ref, const std::vector<Sprite>& sprites, size_t index) {
     SceneObject* o = ref.Get();
     Image* image = o ? o->GetComponent<Image>() : nullptr;
@@ -222,7 +210,7 @@ void MainMenuScene::OnLeftPress() {
     const float duration = LaneChangeDuration();
     SetLanePicture(leftmove);
     ScheduleCall("Leftback", kLanePictureTime);
-    PlayClip(&SoundManager::leftButtonClick);
+    PlayEffect(&SoundManager::leftButtonClick);
     GameManager* gm = GameManager::Instance();
     if (Num == 0) {
         Num = 1;
@@ -253,7 +241,7 @@ void MainMenuScene::OnLeftPress() {
 
 void MainMenuScene::OnRightPress() {
     const float duration = LaneChangeDuration();
-    PlayClip(&SoundManager::rightButtonClick);
+    PlayEffect(&SoundManager::rightButtonClick);
     SetLanePicture(Rightmove);
     ScheduleCall("Rightback", kLanePictureTime);
     GameManager* gm = GameManager::Instance();
@@ -297,19 +285,19 @@ void MainMenuScene::Rightback() { Leftback(); }
 // ---- pause and game-over panels ----
 
 void MainMenuScene::OnPasueMenu() {
-    PlayClip(&SoundManager::settingclick);
+    PlayEffect(&SoundManager::settingclick);
     SetActive(pauseMenu, true);
     Time::SetScale(0.0f);
 }
 
 void MainMenuScene::OnResumeButtonPress() {
     Time::SetScale(1.0f);
-    PlayClip(&SoundManager::settingclick);
+    PlayEffect(&SoundManager::settingclick);
     SetActive(pauseMenu, false);
 }
 
 void MainMenuScene::OnRestartButtonPress() {
-    PlayClip(&SoundManager::settingclick);
+    PlayEffect(&SoundManager::settingclick);
     // Showing the run screen again makes a fresh copy, whose first frame starts the new run (and the clock).
     if (MenuManager* menus = MenuManager::Instance()) {
         menus->PushMenu(GameState::MainMenuScene);
@@ -320,7 +308,7 @@ void MainMenuScene::OnExitButtonPress() {
     if (MenuManager* menus = MenuManager::Instance()) {
         menus->PopMenuToState(GameState::StartScene);
     }
-    PlayClip(&SoundManager::settingclick);
+    PlayEffect(&SoundManager::settingclick);
     ShowBanner();
 }
 

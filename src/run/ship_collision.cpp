@@ -25,12 +25,6 @@ namespace snow {
 
 namespace {
 
-void SetActive(const ObjectRef& ref, bool active) {
-    if (SceneObject* o = ref.Get()) {
-        o->SetActive(active);
-    }
-}
-
 void SetChildActive(SceneObject& parent, std::string_view name, bool active) {
     if (SceneObject* child = parent.FindChild(name)) {
         child->SetActive(active);
@@ -80,9 +74,7 @@ void PlayObstacleSound(std::string_view name) {
     for (const ObstacleSound& group : kObstacleSounds) {
         for (std::string_view n : group.names) {
             if (!n.empty() && n == name) {
-                if (SoundManager* sound = SoundManager::Instance()) {
-                    sound->PlayOneShots(sound->*group.clip);
-                }
+                PlayEffect(group.clip);
                 return;
             }
         }
@@ -322,9 +314,7 @@ void ShipCollision::Dead() {
     if (Image* picture = Object().GetComponent<Image>()) {
         picture->sprite = deadSprite;
     }
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->PlayOneShots(sound->explosion);
-    }
+    PlayEffect(&SoundManager::explosion);
     SetChildActive(Object(), "particles", true);
     SetChildActive(Object(), "FlameOne", false);
     SetChildActive(Object(), "FlameTwo", false);

@@ -12,12 +12,6 @@ namespace snow {
 
 namespace {
 
-void SetShown(const ObjectRef& ref, bool shown) {
-    if (SceneObject* o = ref.Get()) {
-        o->SetActive(shown);
-    }
-}
-
 void Slide(const ObjectRef& ref, bool forward) {
     if (SceneObject* o = ref.Get()) {
         if (auto* tween = o->GetComponent<PositionTween>()) {
@@ -78,7 +72,7 @@ TimedSequence Cinimatics::CinimaticsBegan(float waitTime) {
     co_await WaitSeconds{waitTime};
 
     // "Then": the old days slide in from the left.
-    SetShown(text, false);
+    SetActive(text, false);
     Slide(then, true);
     PlayClip(IceRock());
     co_await WaitSeconds{1.5f};
@@ -88,7 +82,7 @@ TimedSequence Cinimatics::CinimaticsBegan(float waitTime) {
     co_await WaitSeconds{1.5f};
 
     // From here on the story can no longer be skipped.
-    SetShown(skipButton, false);
+    SetActive(skipButton, false);
     Slide(pannelTwo, true);
     PlayClip(RandomFuelSound());
     co_await WaitSeconds{2.5f};
@@ -112,7 +106,7 @@ TimedSequence Cinimatics::CinimaticsBegan(float waitTime) {
     }
     co_await WaitSeconds{2.5f};
 
-    SetShown(textTwo, true);
+    SetActive(textTwo, true);
     co_await WaitSeconds{2.5f};
 
     Slide(car, true);

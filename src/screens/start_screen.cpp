@@ -13,18 +13,6 @@ namespace snow {
 
 namespace {
 
-void Show(const ObjectRef& ref) {
-    if (SceneObject* o = ref.Get()) {
-        o->SetActive(true);
-    }
-}
-
-void Hide(const ObjectRef& ref) {
-    if (SceneObject* o = ref.Get()) {
-        o->SetActive(false);
-    }
-}
-
 void Push(GameState g) {
     if (MenuManager* menus = MenuManager::Instance()) {
         menus->PushMenu(g);
@@ -72,7 +60,7 @@ void StartScreen::OnFirstFrame() {
 
 void StartScreen::OnFrame() {
     if (Keys::Down(Key::Escape)) {
-        Show(quitPopUp);
+        SetActive(quitPopUp, true);
     }
 }
 
@@ -82,7 +70,7 @@ void StartScreen::AdsFreeRequest() {
         return;
     }
     if (gm->AdFree % 3 == 0 && Prefs::GetInt(pref::kRemoveAd) == 0) {
-        Show(AdfreePopUp);
+        SetActive(AdfreePopUp, true);
     }
 }
 
@@ -108,7 +96,7 @@ void StartScreen::OnRateUsButtonPress() {
 void StartScreen::OnLeaderBoardPress() {}
 
 void StartScreen::OnCreditButtonPress() {
-    Show(credit);
+    SetActive(credit, true);
 }
 
 void StartScreen::OnQuitButtonPress() {
@@ -119,7 +107,7 @@ void StartScreen::RemoveAds() {
     Prefs::SetInt(pref::kRemoveAd, 1);
     // Saved before the popup goes, so that quitting right away keeps the removal.
     Prefs::Save();
-    Hide(AdfreePopUp);
+    SetActive(AdfreePopUp, false);
 }
 
 } // namespace snow
