@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/game_components.h"
+#include "game_components.h"
 #include "core/game_state.h"
 #include "menus/menu_manager.h"
 #include "platform/field_util.h"

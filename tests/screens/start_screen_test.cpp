@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
-#include "core/game_components.h"
+#include "game_components.h"
 #include "core/preference_keys.h"
 #include "platform/scene_loader.h"
 #include "screen_session.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_components.h"
+#include "game_components.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
 #include "platform/scene_object.h"

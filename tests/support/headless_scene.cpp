@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_components.h"
+#include "game_components.h"
 #include "support/step_recorder.h"
 
 namespace snow::test {

@@ -1,4 +1,4 @@
-#include "core/game_components.h"
+#include "game_components.h"
 
 #include "audio/particle_manager.h"
 #include "audio/sound_manager.h"
