@@ -63,30 +63,7 @@ struct FrameStats {
 
 } // namespace
 
-DesktopOptions TakeDesktopOptions(std::vector<std::string>& args) {
-    DesktopOptions d;
-    std::erase_if(args, [&](const std::string& a) {
-        if (a == "--fps-report") {
-            d.fpsReport = true;
-            return true;
-        }
-        if (a == "--no-vsync") {
-            d.vsync = false;
-            return true;
-        }
-        return false;
-    });
-    return d;
-}
-
-std::string DesktopUsageText() {
-    return "Window only:\n"
-           "  --no-vsync          present frames as fast as they are made (for measurements)\n"
-           "  --fps-report        at exit, print the average frame time and the first frame's latency\n"
-           "  F11 switches full screen on and off.\n";
-}
-
-int RunDesktop(const Options& o, const DesktopOptions& d) {
+int RunDesktop(const Options& o) {
     const SteadyClock::time_point start = SteadyClock::now();
     RunInputs inputs;
     if (int code = OpenRunInputs(o, inputs); code != 0) {
@@ -112,7 +89,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         return 1;
     }
     WindowSettings ws;
-    ws.vsync = d.vsync;
+    ws.vsync = o.vsync;
     ws.renderer = o.renderer == "gpu"        ? RendererChoice::Gpu
                   : o.renderer == "software" ? RendererChoice::Software
                                              : RendererChoice::Automatic;
@@ -170,7 +147,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         });
 
         const double frameBudgetMs = 1000.0 / static_cast<double>(window.RefreshRate());
-        const bool pace = d.vsync && !window.VsyncActive();
+        const bool pace = o.vsync && !window.VsyncActive();
         stats.pacing = window.VsyncActive() ? "vsync" : pace ? "sleep" : "none";
         SteadyClock::time_point last = SteadyClock::now();
         int64_t frames = 0;
@@ -217,7 +194,7 @@ int RunDesktop(const Options& o, const DesktopOptions& d) {
         engine.SetDevice(nullptr);
         Log::RemoveSink(&console);
     }
-    if (d.fpsReport) {
+    if (o.fpsReport) {
         stats.Print(window);
     }
     return code;

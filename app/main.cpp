@@ -74,9 +74,6 @@ int RunHeadless(const Options& o) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-#ifdef SNOWLANE_HAS_SDL
-    const DesktopOptions desktop = TakeDesktopOptions(args);
-#endif
     ParseResult parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());
@@ -85,14 +82,15 @@ int main(int argc, char** argv) {
     const Options& o = parsed.options;
     if (o.help) {
         std::fputs(UsageText().c_str(), stdout);
-#ifdef SNOWLANE_HAS_SDL
-        std::fputs(("\n" + DesktopUsageText()).c_str(), stdout);
-#endif
+        return 0;
+    }
+    if (o.version) {
+        std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
 #ifdef SNOWLANE_HAS_SDL
     if (!o.headless) {
-        return RunDesktop(o, desktop);
+        return RunDesktop(o);
     }
 #endif
     return RunHeadless(o);

@@ -4,51 +4,148 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <CLI/CLI.hpp>
+
 namespace snow {
 
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
+// CLI11 finds the options and their values; the values are read here so that a bad one is named in the game's
+// own words ("--seed takes a whole number, not '12x'") instead of the library's conversion message.
+void Reject(const std::string& message) {
+    throw CLI::ValidationError(message);
+}
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto res = std::from_chars(text.data(), end, out);
     return res.ec == std::errc() && res.ptr == end;
 }
 
+constexpr const char* kFooter =
+    "Script: one command a line, '#' starts a comment, T is seconds of unscaled time since start:\n"
+    "  T key down|up|tap Escape|Space|Left|Right\n"
+    "  T click PATH                 a tap on the object at PATH (names joined by '/')\n"
+    "  T call TARGET.Handler [ARG]  ARG: an integer or a GameState name\n"
+    "  T dump TARGET                the object's active flag, position and reflected fields\n"
+    "  T shot FILE                  save the frame just drawn as PNG (needs --render or a window)\n"
+    "  T quit\n"
+    "TARGET is a component type name (its first live, active instance) or an object path.\n"
+    "\n"
+    "In the window, F11 switches full screen on and off.\n"
+    "\n"
+    "Exit codes: 0 done, 1 the scene or assets could not be loaded, 2 a bad argument or script.";
+
+/// The whole command line in one place, so that parsing and --help can never disagree.
+class CommandLine {
+public:
+    explicit CommandLine(Options& o)
+        : app_("Snowlane: steer a snow vehicle between three lanes, dodge the hurdles, catch the fuel.", "snowlane") {
+        app_.set_help_flag("-h,--help", "show this text");
+        app_.footer(kFooter);
+        app_.allow_extras();
+        app_.get_formatter()->column_width(26);
+        app_.get_formatter()->label("OPTIONS", "options");
+
+        app_.add_flag("--headless", o.headless,
+                      "run without a window or audio device, at a fixed step of 1/60 s, as fast as it can");
+        app_.add_flag("--render", o.render, "with --headless: draw every frame offscreen (for the script's shot)");
+        Value("--frames", "N", "stop after N frames", [&o](const std::string& v) {
+            int64_t n = 0;
+            if (!ParseNumber(v, n) || n < 0) {
+                Reject("--frames takes a whole number of frames, not '" + v + "'");
+            }
+            o.frames = n;
+        });
+        Value("--seconds", "S", "stop after S seconds of simulated time", [&o](const std::string& v) {
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0.0) {
+                Reject("--seconds takes a number of seconds, not '" + v + "'");
+            }
+            o.seconds = s;
+        });
+        Value("--seed", "N", "seed the game's random generator", [&o](const std::string& v) {
+            uint64_t n = 0;
+            if (!ParseNumber(v, n)) {
+                Reject("--seed takes a whole number, not '" + v + "'");
+            }
+            o.seed = n;
+        });
+        Path("--data-dir", "DIR",
+             "where preferences and screenshots are kept (default: $XDG_DATA_HOME/snowlane or "
+             "~/.local/share/snowlane)",
+             o.dataDir);
+        Path("--assets", "DIR", "the asset folder (sprites/, sounds/, scene.json)", o.assetsDir);
+        Path("--scene", "FILE", "the scene file (default: scene.json in the asset folder)", o.scene);
+        Path("--script", "FILE", "drive the game from a script (see below)", o.script);
+        Path("--trace", "FILE", "write every event as JSON Lines", o.trace);
+        app_.add_flag("--autoplay", o.autoplay, "a bot plays run after run through the lane buttons");
+        Value("--renderer", "KIND", "gpu or software (default: software where the only OpenGL is a software one)",
+              [&o](const std::string& v) {
+                  if (v != "gpu" && v != "software") {
+                      Reject("--renderer takes gpu or software, not '" + v + "'");
+                  }
+                  o.renderer = v;
+              });
+        app_.add_flag("--verbose", o.verbose, "print every log line, not only warnings and errors");
+        app_.add_flag("--version", o.version, "print the version and stop");
+
+        const char* window = "Window only";
+        app_.add_flag("--fps-report", o.fpsReport,
+                      "at exit, print the average frame time and the first frame's "
+                      "latency")
+            ->group(window);
+        app_.add_flag_callback(
+                "--no-vsync", [&o] { o.vsync = false; }, "present frames as fast as they are made (for measurements)")
+            ->group(window);
+    }
+
+    /// The error text, empty when the arguments were good; `help` is set for -h and --help.
+    std::string Parse(const std::vector<std::string>& args, bool& help) {
+        // CLI11 takes its arguments last first.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            help = true;
+            return {};
+        } catch (const CLI::ArgumentMismatch& e) {
+            // The only mismatch these options can meet is a missing value; the library names the option first.
+            const std::string what = e.what();
+            return "option " + what.substr(0, what.find(':')) + " needs a value";
+        } catch (const CLI::ParseError& e) {
+            return e.what();
+        }
+        if (!app_.remaining().empty()) {
+            return "unknown argument '" + app_.remaining().front() + "' (see --help)";
+        }
+        return {};
+    }
+
+    std::string Help() const { return app_.help(); }
+
+private:
+    void Value(const char* name, const char* placeholder, const char* description,
+               std::function<void(const std::string&)> read) {
+        app_.add_option_function<std::string>(name, std::move(read), description)->type_name(placeholder);
+    }
+    void Path(const char* name, const char* placeholder, const char* description, std::string& out) {
+        app_.add_option(name, out, description)->type_name(placeholder);
+    }
+
+    CLI::App app_;
+};
+
 } // namespace
 
 std::string UsageText() {
-    return "Usage: snowlane [options]\n"
-           "\n"
-           "Snowlane: steer a snow vehicle between three lanes, dodge the hurdles, catch the fuel.\n"
-           "\n"
-           "Options:\n"
-           "  --headless          run without a window or audio device, at a fixed step of 1/60 s, as fast as it can\n"
-           "  --render            with --headless: draw every frame offscreen (for the script's shot command)\n"
-           "  --frames N          stop after N frames\n"
-           "  --seconds S         stop after S seconds of simulated time\n"
-           "  --seed N            seed the game's random generator\n"
-           "  --data-dir DIR      where preferences and screenshots are kept\n"
-           "                      (default: $XDG_DATA_HOME/snowlane or ~/.local/share/snowlane)\n"
-           "  --assets DIR        the asset folder (sprites/, sounds/, scene.json)\n"
-           "  --scene FILE        the scene file (default: scene.json in the asset folder)\n"
-           "  --script FILE       drive the game from a script (see below)\n"
-           "  --trace FILE        write every event as JSON Lines\n"
-           "  --autoplay          a bot plays run after run through the lane buttons\n"
-           "  --renderer KIND     gpu or software (default: software where the only OpenGL is a software one)\n"
-           "  --verbose           print every log line, not only warnings and errors\n"
-           "  --help              show this text\n"
-           "\n"
-           "Script: one command a line, '#' starts a comment, T is seconds of unscaled time since start:\n"
-           "  T key down|up|tap Escape|Space|Left|Right\n"
-           "  T click PATH                 a tap on the object at PATH (names joined by '/')\n"
-           "  T call TARGET.Handler [ARG]  ARG: an integer or a GameState name\n"
-           "  T dump TARGET                the object's active flag, position and reflected fields\n"
-           "  T shot FILE                  save the frame just drawn as PNG (needs --render or a window)\n"
-           "  T quit\n"
-           "TARGET is a component type name (its first live, active instance) or an object path.\n"
-           "\n"
-           "Exit codes: 0 done, 1 the scene or assets could not be loaded, 2 a bad argument or script.\n";
+    Options scratch;
+    return CommandLine(scratch).Help();
+}
+
+std::string VersionText() {
+    return std::string("snowlane ") + SNOWLANE_VERSION + "\n";
 }
 
 std::string DefaultDataDir() {
@@ -63,92 +160,8 @@ std::string DefaultDataDir() {
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;
-    Options& o = result.options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                result.error = "option " + a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--render") {
-            o.render = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--verbose") {
-            o.verbose = true;
-        } else if (a == "--frames") {
-            int64_t n = 0;
-            if (!value(v)) {
-                return result;
-            }
-            if (!ParseNumber(v, n) || n < 0) {
-                result.error = "--frames takes a whole number of frames, not '" + v + "'";
-                return result;
-            }
-            o.frames = n;
-        } else if (a == "--seconds") {
-            if (!value(v)) {
-                return result;
-            }
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0.0) {
-                result.error = "--seconds takes a number of seconds, not '" + v + "'";
-                return result;
-            }
-            o.seconds = s;
-        } else if (a == "--seed") {
-            uint64_t n = 0;
-            if (!value(v)) {
-                return result;
-            }
-            if (!ParseNumber(v, n)) {
-                result.error = "--seed takes a whole number, not '" + v + "'";
-                return result;
-            }
-            o.seed = n;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) {
-                return result;
-            }
-        } else if (a == "--assets") {
-            if (!value(o.assetsDir)) {
-                return result;
-            }
-        } else if (a == "--scene") {
-            if (!value(o.scene)) {
-                return result;
-            }
-        } else if (a == "--script") {
-            if (!value(o.script)) {
-                return result;
-            }
-        } else if (a == "--trace") {
-            if (!value(o.trace)) {
-                return result;
-            }
-        } else if (a == "--renderer") {
-            if (!value(o.renderer)) {
-                return result;
-            }
-            if (o.renderer != "gpu" && o.renderer != "software") {
-                result.error = "--renderer takes gpu or software, not '" + o.renderer + "'";
-                return result;
-            }
-        } else {
-            result.error = "unknown argument '" + a + "' (see --help)";
-            return result;
-        }
-    }
+    CommandLine line(result.options);
+    result.error = line.Parse(args, result.options.help);
     return result;
 }
 

@@ -12,7 +12,10 @@ struct Options {
     bool render = false;   ///< headless: draw every frame offscreen so `shot` can save it
     bool autoplay = false; ///< a bot plays through the lane buttons
     bool help = false;
+    bool version = false;
     bool verbose = false;
+    bool fpsReport = false; ///< window: print frame times and the first frame's latency at exit
+    bool vsync = true;      ///< window: false presents as fast as frames are made (benchmarks)
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::optional<uint64_t> seed;
@@ -31,6 +34,8 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+/// "snowlane X.Y", for --version.
+std::string VersionText();
 /// `$XDG_DATA_HOME/snowlane`, or `~/.local/share/snowlane`.
 std::string DefaultDataDir();
 

@@ -10,10 +10,10 @@ namespace snow::test {
 namespace {
 
 TEST(Options, ReadsEveryOption) {
-    ParseResult r = ParseOptions({"--headless", "--render",   "--frames",   "120",      "--seconds", "2.5",
-                                  "--seed",     "42",         "--data-dir", "data",     "--assets",  "assets",
-                                  "--scene",    "scene.json", "--script",   "run.txt",  "--trace",   "out.jsonl",
-                                  "--autoplay", "--renderer", "software",   "--verbose"});
+    ParseResult r = ParseOptions({"--headless", "--render",   "--frames",   "120",       "--seconds",    "2.5",
+                                  "--seed",     "42",         "--data-dir", "data",      "--assets",     "assets",
+                                  "--scene",    "scene.json", "--script",   "run.txt",   "--trace",      "out.jsonl",
+                                  "--autoplay", "--renderer", "software",   "--verbose", "--fps-report", "--no-vsync"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,8 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.script, "run.txt");
     EXPECT_EQ(o.trace, "out.jsonl");
     EXPECT_EQ(o.renderer, "software");
+    EXPECT_TRUE(o.fpsReport);
+    EXPECT_FALSE(o.vsync);
 }
 
 TEST(Options, NothingGivenMeansNoLimitsAndNoSeed) {
@@ -38,7 +40,18 @@ TEST(Options, NothingGivenMeansNoLimitsAndNoSeed) {
     EXPECT_FALSE(r.options.frames.has_value());
     EXPECT_FALSE(r.options.seconds.has_value());
     EXPECT_FALSE(r.options.seed.has_value());
+    EXPECT_TRUE(r.options.vsync);
     EXPECT_TRUE(ParseOptions({"-h"}).options.help);
+    EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+    EXPECT_TRUE(ParseOptions({"--version"}).options.version);
+}
+
+TEST(Options, HelpListsTheOptionsTheScriptAndTheExitCodes) {
+    const std::string help = UsageText();
+    for (const char* part : {"--headless", "--seed N", "--data-dir DIR", "--no-vsync", "--version", "T key down",
+                             "T shot FILE", "Exit codes: 0 done"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
 }
 
 struct OptionErrorCase : NamedCase {
