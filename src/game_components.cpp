@@ -14,6 +14,7 @@
 #include "services/ads_caller_manager.h"
 #include "services/cloud_one_services.h"
 #include "visual/hider.h"
+#include "visual/tap_guard.h"
 
 namespace snow {
 
@@ -33,6 +34,7 @@ void RegisterGameComponents() {
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
     r.Register<Hider>();
+    r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();
     r.Register<CC_CloudParalax>();

@@ -3,8 +3,8 @@
 namespace snow {
 
 const EnumInfo& EnumTraits<Key>::Info() {
-    static constexpr std::array<std::string_view, 9> names{"Escape", "Space", "Left", "Right", "A",
-                                                           "D",      "P",     "Enter", "F11"};
+    static constexpr std::array<std::string_view, 10> names{"Escape", "Space", "Left",  "Right", "A",
+                                                            "D",      "P",     "Enter", "F11",   "Pause"};
     static const EnumInfo info{"Key", names};
     return info;
 }

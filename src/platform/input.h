@@ -10,12 +10,10 @@
 namespace snow {
 
 /// The keys the game and its buttons react to. Controllers and focus changes are mapped onto these by backends.
-enum class Key : int32_t { Escape, Space, Left, Right, A, D, P, Enter, F11, Count };
+/// `Pause` is what the window losing focus presses: it pauses a run and, unlike P, never resumes one.
+enum class Key : int32_t { Escape, Space, Left, Right, A, D, P, Enter, F11, Pause, Count };
 
-template <>
-struct EnumTraits<Key> {
-    static const EnumInfo& Info();
-};
+template <> struct EnumTraits<Key> { static const EnumInfo& Info(); };
 
 struct PointerEvent {
     enum class Type { Down, Up, Move };

@@ -12,7 +12,9 @@ void CC_CloudParalax::reflect(Reflector& r) {
     r.field("speed", speed);
 }
 
-void CC_CloudParalax::OnFrame() { ScrollingPlatform(speed); }
+void CC_CloudParalax::OnFrame() {
+    ScrollingPlatform(speed);
+}
 
 void CC_CloudParalax::ScrollingPlatform(float stepSpeed) {
     SceneObject* one = cloudOne.Get();

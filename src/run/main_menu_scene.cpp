@@ -15,6 +15,7 @@
 #include "platform/ui.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/extension_methods.h"
+#include "run/ship_collision.h"
 #include "services/ads_caller_manager.h"
 
 namespace snow {
@@ -280,9 +281,34 @@ void MainMenuScene::Leftback() {
     }
 }
 
-void MainMenuScene::Rightback() { Leftback(); }
+void MainMenuScene::Rightback() {
+    Leftback();
+}
 
 // ---- pause and game-over panels ----
+
+bool MainMenuScene::RunOver() const {
+    const SceneObject* vehicle = SelectedVehicle();
+    if (!vehicle || !vehicle->ActiveInHierarchy()) {
+        return true;
+    }
+    const auto* ship = vehicle->GetComponent<ShipCollision>();
+    return ship && ship->Wrecked();
+}
+
+void MainMenuScene::OnBackBtnPress() {
+    const MenuManager* menus = MenuManager::Instance();
+    // A popup over the run (the rate-us screen after a game over) takes the key for itself.
+    if (!menus || menus->navigationStack.empty() || menus->navigationStack.back() != state) {
+        return;
+    }
+    const SceneObject* panel = pauseMenu.Get();
+    if (panel && panel->ActiveSelf()) {
+        OnResumeButtonPress();
+    } else if (!RunOver()) {
+        OnPasueMenu();
+    }
+}
 
 void MainMenuScene::OnPasueMenu() {
     PlayEffect(&SoundManager::settingclick);
@@ -298,8 +324,10 @@ void MainMenuScene::OnResumeButtonPress() {
 
 void MainMenuScene::OnRestartButtonPress() {
     PlayEffect(&SoundManager::settingclick);
-    // Showing the run screen again makes a fresh copy, whose first frame starts the new run (and the clock).
+    // This run screen gives its place to a fresh copy, whose first frame starts the new run (and the clock); a
+    // push alone would stack a run screen per restart.
     if (MenuManager* menus = MenuManager::Instance()) {
+        menus->PopMenu();
         menus->PushMenu(GameState::MainMenuScene);
     }
 }

@@ -32,6 +32,9 @@ public:
     void reflect(Reflector& r) override;
     /// The start of a run.
     void OnFirstFrame() override;
+    /// Back during a run pauses it, and back on the pause panel resumes: a run is left only through the panels'
+    /// own buttons, never thrown away by a stray Escape.
+    void OnBackBtnPress() override;
 
     void StartTheGame();
     void OnLeftPress();
@@ -101,6 +104,8 @@ public:
 
 private:
     [[nodiscard]] SceneObject* SelectedVehicle() const;
+    /// The vehicle has been wrecked or the game-over panel is up: nothing is left to pause.
+    [[nodiscard]] bool RunOver() const;
     [[nodiscard]] PositionTween* LaneTween(int index) const;
     [[nodiscard]] static float LaneChangeDuration();
     void SetLanePicture(const std::vector<Sprite>& pictures);

@@ -259,9 +259,13 @@ void ShipCollision::CopyEffect() const {
 
 // ---- meter, distance, death, game over ----
 
-void ShipCollision::OnFrame() { UpdateUI(); }
+void ShipCollision::OnFrame() {
+    UpdateUI();
+}
 
-void ShipCollision::StartDecreasingHappiness() { _gameStarted = true; }
+void ShipCollision::StartDecreasingHappiness() {
+    _gameStarted = true;
+}
 
 void ShipCollision::UpdateUI() {
     if (Text* coins = coinCount.Get()) {

@@ -48,6 +48,7 @@ public:
 
     [[nodiscard]] bool GameStarted() const { return _gameStarted; }
     [[nodiscard]] bool MeterEmptied() const { return _dead; }
+    [[nodiscard]] bool Wrecked() const { return m_wrecked; }
 
     Ref<Text> lifeCount;
     std::vector<ObjectRef> lifeHeart;

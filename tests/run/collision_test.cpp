@@ -17,9 +17,13 @@
 namespace snow::test {
 namespace {
 
-bool TriggerOn(SceneObject* vehicle) { return vehicle->GetComponent<BoxTrigger>()->IsEnabled(); }
+bool TriggerOn(SceneObject* vehicle) {
+    return vehicle->GetComponent<BoxTrigger>()->IsEnabled();
+}
 
-float TiltDuration(SceneObject* vehicle) { return vehicle->GetComponent<RotationTween>()->duration; }
+float TiltDuration(SceneObject* vehicle) {
+    return vehicle->GetComponent<RotationTween>()->duration;
+}
 
 std::vector<bool> ShownRow(RunSession& s, const std::string& prefix, int count) {
     std::vector<bool> row;

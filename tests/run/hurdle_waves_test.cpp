@@ -13,6 +13,7 @@
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 #include "run_session.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
@@ -21,14 +22,16 @@ namespace {
 struct Wave {
     double time = 0.0; ///< scaled seconds since the run screen's first frame
     int32_t kind = -1;
-    int hurdleLane = -1;    ///< lane of the kind from the first set (0 = lane one)
-    int secondLane = -1;    ///< lane of the kind from the second set, -1 when not sent
-    int presentLane = -1;   ///< lane of the fuel pickup, -1 when not sent
-    int othersSent = 0;     ///< objects of other kinds sent along (there should be none)
+    int hurdleLane = -1;  ///< lane of the kind from the first set (0 = lane one)
+    int secondLane = -1;  ///< lane of the kind from the second set, -1 when not sent
+    int presentLane = -1; ///< lane of the fuel pickup, -1 when not sent
+    int othersSent = 0;   ///< objects of other kinds sent along (there should be none)
     float cloudSpeed = 0.0f;
 };
 
-int LaneOf(Vec3 from) { return static_cast<int>(std::lround(from.x / 200.0f)) + 1; }
+int LaneOf(Vec3 from) {
+    return static_cast<int>(std::lround(from.x / 200.0f)) + 1;
+}
 
 /// A tween that was reset and started in the frame just run.
 bool JustSent(const SceneObject* o) {
@@ -213,6 +216,79 @@ TEST(RunPause, RestartWhilePausedStartsAFreshRunOnRunningTime) {
     EXPECT_FALSE(s.Shown("PauseMenu"));
     EXPECT_TRUE(s.Shown("Lanes/Vehicles/Boat4"));
     EXPECT_FALSE(s.Shown("Lanes/Vehicles/Boat1"));
+}
+
+TEST(RunPause, AnyNumberOfRestartsLeavesTheStackAsItWas) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    const std::vector<GameState> stack = s.Stack();
+    for (int restart = 0; restart < 3; ++restart) {
+        s.Run()->OnPasueMenu();
+        s.Frames(1);
+        s.Run()->OnRestartButtonPress();
+        s.Frames(1);
+        EXPECT_EQ(s.Stack(), stack) << "restart " << restart;
+    }
+    ASSERT_NE(s.Run(), nullptr);
+    std::vector<MainMenuScene*> runs;
+    s.GetEngine().GetScene().FindAll(runs);
+    EXPECT_EQ(runs.size(), 1u) << "one run screen, not one per restart";
+}
+
+void TapKey(RunSession& s, Key key) {
+    s.GetEngine().GetInput().PressKey(key);
+    s.Frames(1);
+    s.GetEngine().GetInput().ReleaseKey(key);
+    s.Frames(1);
+}
+
+struct PauseKeyCase : NamedCase {
+    std::vector<Key> keys; ///< tapped one after the other during a run
+    bool paused;
+};
+
+class RunPauseKeys : public ::testing::TestWithParam<PauseKeyCase> {};
+
+TEST_P(RunPauseKeys, PauseAndResumeWithoutLeavingTheRun) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.StopWaves();
+    const std::vector<GameState> stack = s.Stack();
+    MainMenuScene* run = s.Run();
+    for (Key k : GetParam().keys) {
+        TapKey(s, k);
+    }
+    EXPECT_EQ(s.Stack(), stack) << "the run is still on top";
+    EXPECT_EQ(s.Run(), run) << "and it is the same run";
+    EXPECT_EQ(s.Shown("PauseMenu"), GetParam().paused);
+    EXPECT_FLOAT_EQ(Time::Scale(), GetParam().paused ? 0.0f : 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RunPauseKeys,
+                         ::testing::Values(PauseKeyCase{"EscapePauses", {Key::Escape}, true},
+                                           PauseKeyCase{"EscapeTwiceResumes", {Key::Escape, Key::Escape}, false},
+                                           PauseKeyCase{"PPauses", {Key::P}, true},
+                                           PauseKeyCase{"PTwiceResumes", {Key::P, Key::P}, false},
+                                           PauseKeyCase{"EscapeThenPResumes", {Key::Escape, Key::P}, false},
+                                           PauseKeyCase{"PThenEscapeResumes", {Key::P, Key::Escape}, false},
+                                           PauseKeyCase{"LosingFocusPauses", {Key::Pause}, true},
+                                           PauseKeyCase{"LosingFocusAgainNeverResumes", {Key::P, Key::Pause}, true}),
+                         CaseName{});
+
+TEST(RunPause, EscapeAfterTheWreckChangesNothing) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.Ship()->Dead();
+    s.Frames(1);
+    TapKey(s, Key::Escape);
+    EXPECT_FALSE(s.Shown("PauseMenu")) << "no pause while the vehicle explodes";
+    s.Seconds(1.6);
+    ASSERT_TRUE(s.Shown("GameOverPopUp"));
+    const std::vector<GameState> stack = s.Stack();
+    TapKey(s, Key::Escape);
+    EXPECT_EQ(s.Stack(), stack);
+    EXPECT_FALSE(s.Shown("PauseMenu"));
+    EXPECT_TRUE(s.Shown("GameOverPopUp"));
 }
 
 TEST(RunPause, ExitWhilePausedGoesToTheTitleWithTheBanner) {

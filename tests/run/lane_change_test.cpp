@@ -15,7 +15,9 @@ namespace {
 
 enum class Press { Left, Right };
 
-bool ButtonEnabled(RunSession& s, std::string_view path) { return s.InRun(path)->GetComponent<Button>()->IsEnabled(); }
+bool ButtonEnabled(RunSession& s, std::string_view path) {
+    return s.InRun(path)->GetComponent<Button>()->IsEnabled();
+}
 
 PositionTween* LaneTween(SceneObject* vehicle, int index) {
     std::vector<PositionTween*> tweens;
@@ -62,15 +64,15 @@ TEST_P(LaneChange, EndsInTheLaneWithItsButtonsAndRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, LaneChange,
-    ::testing::Values(LaneCase{"Left", {Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
-                      LaneCase{"Right", {Press::Right}, 1, -1, true, false, 200.0f, 0.0f, 1.0f},
-                      LaneCase{"LeftThenRight", {Press::Left, Press::Right}, 0, 0, true, true, 0.0f, 0.0f, 0.0f},
-                      // Back from the right reverses the right-hand tween; the left one is never played.
-                      LaneCase{"RightThenLeft", {Press::Right, Press::Left}, 0, 0, true, true, 0.0f, 0.0f, 0.0f},
-                      // The edge button is disabled, so a second press towards the edge does nothing.
-                      LaneCase{"LeftTwice", {Press::Left, Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
-                      LaneCase{"RightLeftLeft", {Press::Right, Press::Left, Press::Left}, 1, 1, false, true, -200.0f,
-                               1.0f, 0.0f}),
+    ::testing::Values(
+        LaneCase{"Left", {Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
+        LaneCase{"Right", {Press::Right}, 1, -1, true, false, 200.0f, 0.0f, 1.0f},
+        LaneCase{"LeftThenRight", {Press::Left, Press::Right}, 0, 0, true, true, 0.0f, 0.0f, 0.0f},
+        // Back from the right reverses the right-hand tween; the left one is never played.
+        LaneCase{"RightThenLeft", {Press::Right, Press::Left}, 0, 0, true, true, 0.0f, 0.0f, 0.0f},
+        // The edge button is disabled, so a second press towards the edge does nothing.
+        LaneCase{"LeftTwice", {Press::Left, Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
+        LaneCase{"RightLeftLeft", {Press::Right, Press::Left, Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f}),
     [](const ::testing::TestParamInfo<LaneCase>& p) { return p.param.name; });
 
 TEST(LaneChangeRightThenLeft, ReversesTheRightTweenAndLeavesTheLeftOneAlone) {
@@ -156,9 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, LanePicture,
                                            PictureCase{0, Press::Right, "boat1_right", "boat1"},
                                            PictureCase{2, Press::Left, "boat3_left", "boat3"},
                                            PictureCase{5, Press::Right, "boat6_right", "boat6"}),
-                         [](const ::testing::TestParamInfo<PictureCase>& p) {
-                             return p.param.banking;
-                         });
+                         [](const ::testing::TestParamInfo<PictureCase>& p) { return p.param.banking; });
 
 TEST(LanePicture, EveryPressSchedulesItsOwnRestore) {
     RunSession s;

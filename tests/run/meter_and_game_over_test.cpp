@@ -15,7 +15,9 @@
 namespace snow::test {
 namespace {
 
-std::string TextAt(RunSession& s, std::string_view path) { return s.InRun(path)->GetComponent<Text>()->Value(); }
+std::string TextAt(RunSession& s, std::string_view path) {
+    return s.InRun(path)->GetComponent<Text>()->Value();
+}
 
 // ---- the meter ----
 
@@ -197,9 +199,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, RunGameOverAd, ::testing::Values(AdCase{0, 1}
 
 struct LeaveCase {
     std::string name;
-    std::string button; ///< under GameOverPopUp; empty: a tap beside the panel
+    std::string button; ///< under GameOverPopUp; empty: a tap at `tap`
     std::vector<GameState> stack;
     int banners;
+    Vec2 tap{};
+    double shownFor = 0.1; ///< seconds between the panel coming up and the tap
 };
 
 class RunGameOverButtons : public ::testing::TestWithParam<LeaveCase> {};
@@ -210,13 +214,14 @@ TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
     ASSERT_TRUE(s.StartRun());
     MainMenuScene* first = s.Run();
     s.Ship()->Dead();
-    s.Seconds(1.6);
+    s.Seconds(1.5);
     ASSERT_TRUE(s.Shown("GameOverPopUp"));
+    s.Seconds(c.shownFor);
     const size_t mark = s.Mark();
     const int32_t runs = RunSession::Manager().FeedBack;
     if (c.button.empty()) {
-        s.GetEngine().GetInput().PushPointer({PointerEvent::Type::Down, {0.0f, -560.0f}});
-        s.GetEngine().GetInput().PushPointer({PointerEvent::Type::Up, {0.0f, -560.0f}});
+        s.GetEngine().GetInput().PushPointer({PointerEvent::Type::Down, c.tap});
+        s.GetEngine().GetInput().PushPointer({PointerEvent::Type::Up, c.tap});
     } else {
         s.Session().Click(std::string(RunSession::kRun) + "/GameOverPopUp/" + c.button);
     }
@@ -234,11 +239,18 @@ TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, RunGameOverButtons,
-    ::testing::Values(LeaveCase{"Play", "PlayButton", {GameState::StartScene, GameState::MainMenuScene}, 0},
-                      LeaveCase{"Back", "BackButton", {GameState::StartScene}, 1},
-                      // On the panel itself a tap does nothing; beside it, it goes back to the title.
-                      LeaveCase{"Tap", "", {GameState::StartScene}, 0},
-                      LeaveCase{"TapOnThePanel", "Panel", {GameState::StartScene, GameState::MainMenuScene}, 0}),
+    ::testing::Values(
+        LeaveCase{"Play", "PlayButton", {GameState::StartScene, GameState::MainMenuScene}, 0},
+        LeaveCase{"Back", "BackButton", {GameState::StartScene}, 1},
+        // On the panel itself a tap does nothing; beside it, it goes back to the title, but not
+        // in the first second nor on the lane buttons, where the player's finger was.
+        LeaveCase{"Tap", "", {GameState::StartScene}, 0, {0.0f, 500.0f}, 1.05},
+        LeaveCase{"TapInTheFirstSecond", "", {GameState::StartScene, GameState::MainMenuScene}, 0, {0.0f, 500.0f}, 0.9},
+        LeaveCase{
+            "TapOnALaneButton", "", {GameState::StartScene, GameState::MainMenuScene}, 0, {-285.0f, -565.0f}, 2.0},
+        LeaveCase{
+            "TapBetweenTheLaneButtons", "", {GameState::StartScene, GameState::MainMenuScene}, 0, {0.0f, -530.0f}, 2.0},
+        LeaveCase{"TapOnThePanel", "Panel", {GameState::StartScene, GameState::MainMenuScene}, 0}),
     [](const ::testing::TestParamInfo<LeaveCase>& p) { return p.param.name; });
 
 // ---- the rate-us prompt ----

@@ -40,7 +40,9 @@ bool RunSession::StartRun(std::vector<std::pair<std::string_view, int32_t>> pref
     return true;
 }
 
-double RunSession::RunTime() { return m_session.GetEngine().GetClock().now - m_runStart; }
+double RunSession::RunTime() {
+    return m_session.GetEngine().GetClock().now - m_runStart;
+}
 
 void RunSession::RunUntil(double seconds) {
     while (RunTime() < seconds - 1e-6 && !m_session.Finished()) {
@@ -48,9 +50,13 @@ void RunSession::RunUntil(double seconds) {
     }
 }
 
-MainMenuScene* RunSession::Run() { return m_session.GetEngine().GetScene().FindFirst<MainMenuScene>(); }
+MainMenuScene* RunSession::Run() {
+    return m_session.GetEngine().GetScene().FindFirst<MainMenuScene>();
+}
 
-ShipCollision* RunSession::Ship() { return m_session.GetEngine().GetScene().FindFirst<ShipCollision>(); }
+ShipCollision* RunSession::Ship() {
+    return m_session.GetEngine().GetScene().FindFirst<ShipCollision>();
+}
 
 SceneObject* RunSession::Vehicle() {
     MainMenuScene* run = Run();
@@ -79,7 +85,9 @@ bool RunSession::Shown(std::string_view path) {
     return o && o->ActiveInHierarchy();
 }
 
-std::vector<GameState> RunSession::Stack() { return MenuManager::Instance()->navigationStack; }
+std::vector<GameState> RunSession::Stack() {
+    return MenuManager::Instance()->navigationStack;
+}
 
 void RunSession::MakeUntouchable() {
     ASSERT_NE(Vehicle(), nullptr);
@@ -123,7 +131,9 @@ int RunSession::OneShots(size_t mark, std::string_view clip) const {
     return CountSince(mark, "\"op\":\"oneshot\",\"clip\":\"" + std::string(clip) + "\"");
 }
 
-int RunSession::Vibrations() { return m_session.GetEngine().GetRecordingDevice()->vibrations; }
+int RunSession::Vibrations() {
+    return m_session.GetEngine().GetRecordingDevice()->vibrations;
+}
 
 int RunSession::LiveEffects() {
     int n = 0;

@@ -37,6 +37,8 @@ std::optional<Key> KeyFor(SDL_Keycode code) {
         return Key::Enter;
     case SDLK_F11:
         return Key::F11;
+    case SDLK_PAUSE:
+        return Key::Pause;
     default:
         return std::nullopt;
     }
@@ -116,7 +118,7 @@ void SdlInput::OnStick(InputState& input, int32_t controller, int16_t value) {
 void SdlInput::BeginFrame(InputState& input) {
     if (m_focusPressed) {
         m_focusPressed = false;
-        Hold(input, Key::P, Focus, false);
+        Hold(input, Key::Pause, Focus, false);
     }
 }
 
@@ -191,12 +193,12 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& input) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Leaving the game pauses a run, through the key of its pause button.
-            Hold(input, Key::P, Focus, true);
+            Hold(input, Key::Pause, Focus, true);
             m_focusPressed = true;
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-        Hold(input, Key::P, Focus, true);
+        Hold(input, Key::Pause, Focus, true);
         m_focusPressed = true;
         break;
     case SDL_CONTROLLERDEVICEADDED:

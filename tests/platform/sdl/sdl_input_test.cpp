@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"Space", SDLK_SPACE, Key::Space}, KeyCase{"LeftArrow", SDLK_LEFT, Key::Left},
                     KeyCase{"RightArrow", SDLK_RIGHT, Key::Right}, KeyCase{"A", SDLK_a, Key::A},
                     KeyCase{"D", SDLK_d, Key::D}, KeyCase{"P", SDLK_p, Key::P},
-                    KeyCase{"Return", SDLK_RETURN, Key::Enter}, KeyCase{"KeypadEnter", SDLK_KP_ENTER, Key::Enter},
-                    KeyCase{"F11", SDLK_F11, Key::F11}),
+                    KeyCase{"Pause", SDLK_PAUSE, Key::Pause}, KeyCase{"Return", SDLK_RETURN, Key::Enter},
+                    KeyCase{"KeypadEnter", SDLK_KP_ENTER, Key::Enter}, KeyCase{"F11", SDLK_F11, Key::F11}),
     CaseName{});
 
 TEST_F(SdlEvents, OtherKeysMeanNothing) {
@@ -138,7 +138,7 @@ TEST_F(SdlEvents, AKeyHeldByKeyboardAndPadIsReleasedWhenBothLetGo) {
     EXPECT_TRUE(input.KeyUp(Key::Left));
 }
 
-TEST_F(SdlEvents, LosingFocusPressesPForOneFrame) {
+TEST_F(SdlEvents, LosingFocusPressesPauseForOneFrame) {
     SdlInput sdl(nullptr);
     InputState input;
     SDL_Event e{};
@@ -146,10 +146,10 @@ TEST_F(SdlEvents, LosingFocusPressesPForOneFrame) {
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     Push(e);
     NextFrame(sdl, input);
-    EXPECT_EQ(Pressed(input), std::vector<Key>{Key::P});
+    EXPECT_EQ(Pressed(input), std::vector<Key>{Key::Pause});
     NextFrame(sdl, input);
-    EXPECT_TRUE(input.KeyUp(Key::P));
-    EXPECT_FALSE(input.KeyHeld(Key::P));
+    EXPECT_TRUE(input.KeyUp(Key::Pause));
+    EXPECT_FALSE(input.KeyHeld(Key::Pause));
     e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     Push(e);
     NextFrame(sdl, input);
