@@ -44,6 +44,7 @@ SceneRequirements GameSceneRequirements() {
     SceneRequirements req;
     req.tags = {"Root"};
     req.componentTypes = {"GameManager", "MenuManager", "SoundManager", "ParticleManager"};
+    req.settings = {"storePageUrl"};
     return req;
 }
 

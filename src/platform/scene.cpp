@@ -51,6 +51,11 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     return o;
 }
 
+std::string_view Scene::Setting(std::string_view key) const {
+    auto it = m_settings.find(key);
+    return it == m_settings.end() ? std::string_view{} : std::string_view(it->second);
+}
+
 void Scene::AbortLoad() {
     m_loading = false;
     DestroyAllButKept();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ public:
     [[nodiscard]] Engine& GetEngine() const { return m_engine; }
     [[nodiscard]] const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
+
+    using SettingsTable = std::map<std::string, std::string, std::less<>>;
+    /// The scene file's text settings (account identifiers, links), so that no code holds their values. A missing
+    /// key reads as empty; the loader checks the keys the game needs before any step runs.
+    [[nodiscard]] std::string_view Setting(std::string_view key) const;
+    [[nodiscard]] const SettingsTable& Settings() const { return m_settings; }
+    void SetSettings(SettingsTable settings) { m_settings = std::move(settings); }
 
     /// While loading, new objects and components stay dormant: no step runs until EndLoad activates the tree.
     void BeginLoad() { m_loading = true; }
@@ -133,6 +142,7 @@ private:
 
     Engine& m_engine;
     std::string m_name;
+    SettingsTable m_settings;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
     std::vector<SceneObject*> m_roots;

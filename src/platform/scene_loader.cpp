@@ -39,6 +39,13 @@ bool FitsInt32(const json& v) {
     return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
 }
 
+// Settings are a handful of account identifiers and links; these bounds only stop a broken or hostile file from
+// making the table a memory sink.
+constexpr size_t kMaxSettings = 256;
+constexpr size_t kMaxSettingKeyBytes = 128;
+// Longer links are not reliably opened by browsers and store apps.
+constexpr size_t kMaxSettingValueBytes = 2048;
+
 std::string TypeName(const json& v) {
     switch (v.type()) {
     case json::value_t::null:
@@ -78,6 +85,10 @@ public:
         }
         m_engine.BeginSceneLoad(name);
         m_engine.GetAssets().Clear();
+        m_scene.SetSettings({});
+        if (doc.contains("settings")) {
+            MergeSettings(doc.at("settings"), m_file);
+        }
         if (doc.contains("assets")) {
             LoadAssets(doc.at("assets"));
         }
@@ -116,6 +127,7 @@ public:
             m_scene.AbortLoad();
             throw;
         }
+        m_scene.SetSettings(std::move(m_settings));
         for (auto& p : m_pending) {
             p.component->OnLoaded();
         }
@@ -144,6 +156,34 @@ private:
         }
     }
 
+    void MergeSettings(const json& settings, const std::string& from) {
+        const std::string in = " (in " + from + ")";
+        if (!settings.is_object()) {
+            throw LoadError("", "settings", "must be an object of strings" + in);
+        }
+        for (auto it = settings.begin(); it != settings.end(); ++it) {
+            const std::string& key = it.key();
+            if (key.empty() || key.size() > kMaxSettingKeyBytes) {
+                throw LoadError("", "settings",
+                                "a setting name must have 1 to " + std::to_string(kMaxSettingKeyBytes) + " bytes" + in);
+            }
+            const std::string field = "settings." + key;
+            if (!it.value().is_string()) {
+                throw LoadError("", field, "expected a string, got " + TypeName(it.value()) + in);
+            }
+            if (it.value().get_ref<const std::string&>().size() > kMaxSettingValueBytes) {
+                throw LoadError("", field, "longer than " + std::to_string(kMaxSettingValueBytes) + " bytes" + in);
+            }
+            if (m_settings.contains(key)) {
+                throw LoadError("", field, "is set twice (again in " + from + ")");
+            }
+            if (m_settings.size() == kMaxSettings) {
+                throw LoadError("", "settings", "more than " + std::to_string(kMaxSettings) + " settings" + in);
+            }
+            m_settings.emplace(key, it.value().get<std::string>());
+        }
+    }
+
     // An included file adds assets and templates; its paths are relative to the including scene file.
     void LoadInclude(const std::string& name) {
         std::string dir = m_file.substr(0, m_file.find_last_of('/') == std::string::npos ? 0 : m_file.find_last_of('/') + 1);
@@ -157,6 +197,9 @@ private:
         json inc = json::parse(text.str(), nullptr, false);
         if (inc.is_discarded() || !inc.is_object()) {
             throw LoadError("", "include", path + " is not a JSON object");
+        }
+        if (inc.contains("settings")) {
+            MergeSettings(inc.at("settings"), path);
         }
         if (inc.contains("assets")) {
             LoadAssets(inc.at("assets"));
@@ -591,6 +634,11 @@ private:
     }
 
     void CheckRequirements(const SceneRequirements& req) {
+        for (const auto& key : req.settings) {
+            if (m_settings.find(key) == m_settings.end() || m_settings.find(key)->second.empty()) {
+                throw LoadError("", "settings." + key, "the scene needs the setting \"" + key + "\"");
+            }
+        }
         for (const auto& tag : req.tags) {
             bool found = false;
             m_scene.ForEach([&](SceneObject* o) { found = found || o->Tag() == tag; });
@@ -616,6 +664,7 @@ private:
     Scene& m_scene;
     std::string m_file;
     json m_templates = json::object();
+    Scene::SettingsTable m_settings;
     std::vector<PendingComponent> m_pending;
     std::deque<json> m_keep;
 };

@@ -8,10 +8,12 @@ namespace snow {
 
 class Engine;
 
-/// What a scene must hold besides being well-formed: objects with these tags and components of these types.
+/// What a scene must hold besides being well-formed: objects with these tags, components of these types and
+/// non-empty settings of these names.
 struct SceneRequirements {
     std::vector<std::string> tags;
     std::vector<std::string> componentTypes;
+    std::vector<std::string> settings;
 };
 
 struct SceneLoadResult {
@@ -24,9 +26,10 @@ struct SceneLoadResult {
 /// The file is checked in full before any step runs: an unknown component type or field, a value of the wrong
 /// type, a dangling reference, an unknown asset or a missing required object fails the load with one message.
 ///
-/// Format (JSON): {"scene": name, "assets": {"sprites": [...], "clips": [...]}, "templates": {name: object},
-/// "include": [file...], "objects": [object...]}. An included file (relative to the scene file) adds "assets" and
-/// "templates". An object: {"name", "tag", "active", "keep", "position", "rotation", "scale", "size",
+/// Format (JSON): {"scene": name, "settings": {name: text}, "assets": {"sprites": [...], "clips": [...]},
+/// "templates": {name: object}, "include": [file...], "objects": [object...]}. An included file (relative to the
+/// scene file) adds "settings", "assets" and "templates"; a setting or template named twice fails the load. An
+/// object: {"name", "tag", "active", "keep", "position", "rotation", "scale", "size",
 /// "components": [{"type": T, field: value...}], "children": [object...]}, or {"template": name, "params": {...}}
 /// plus any of the object keys, which override the template's. In a template, a string "$p" is replaced by the
 /// value of param p and "${p}" inside a string by its text. References are object paths: absolute from the top

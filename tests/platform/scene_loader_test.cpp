@@ -7,6 +7,7 @@
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
+#include "support/test_dir.h"
 
 namespace snow::test {
 namespace {
@@ -98,12 +99,12 @@ const LoadErrorCase kLoadErrors[] = {
                   R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
                   {"'tag'", "\"Root\""},
-                  SceneRequirements{{"Root"}, {}}},
+                  SceneRequirements{{"Root"}, {}, {}}},
     LoadErrorCase{"MissingRequiredComponent",
                   R"({"objects": [
             {"name": "Ok", "tag": "Root", "components": [{"type": "StepRecorder"}]}]})",
                   {"'GameManager'"},
-                  SceneRequirements{{"Root"}, {"GameManager"}}},
+                  SceneRequirements{{"Root"}, {"GameManager"}, {}}},
     LoadErrorCase{"UnknownTemplate",
                   R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
@@ -173,6 +174,28 @@ const LoadErrorCase kLoadErrors[] = {
             {"name": "B", "components": [{"type": "Button", "onClick": [
                 {"target": "Ok", "handler": "Count", "arg": 9999999999}]}]}]})",
                   {"'B'", "Button.onClick[0].arg", "9999999999"}},
+    LoadErrorCase{"SettingsNotAnObject",
+                  R"({"settings": ["storePageUrl"], "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                  {"'settings'", "an object of strings"}},
+    LoadErrorCase{"SettingNotAString",
+                  R"({"settings": {"storePageUrl": 42}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                  {"'settings.storePageUrl'", "a string", "an integer"}},
+    LoadErrorCase{"SettingWithAnEmptyName",
+                  R"({"settings": {"": "x"}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                  {"'settings'", "setting name"}},
+    LoadErrorCase{"MissingRequiredSetting",
+                  R"({"settings": {"other": "x"}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                  {"'settings.storePageUrl'", "needs the setting"},
+                  SceneRequirements{{}, {}, {"storePageUrl"}}},
+    LoadErrorCase{"EmptyRequiredSetting",
+                  R"({"settings": {"storePageUrl": ""}, "objects": [
+            {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
+                  {"'settings.storePageUrl'", "needs the setting"},
+                  SceneRequirements{{}, {}, {"storePageUrl"}}},
     LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}},
 };
 
@@ -220,6 +243,50 @@ TEST(SceneLoader, MalformedShapesFailWithoutCrashing) {
         EXPECT_EQ(r.error.rfind("odd.json", 0), 0u) << text << " -> " << r.error;
         EXPECT_EQ(s.GetScene().LiveObjectCount(), 0u) << text;
     }
+}
+
+// The table stops growing at its bounds however the file is made: many small settings or one huge one.
+TEST(SceneLoader, BoundsTheSettingsTable) {
+    std::string many = R"({"settings": {)";
+    for (int i = 0; i < 300; ++i) {
+        many += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\": \"v\"";
+    }
+    many += R"(}, "objects": []})";
+    const std::string huge = R"({"settings": {"storePageUrl": ")" + std::string(5000, 'x') + R"("}, "objects": []})";
+    const std::string longName = R"({"settings": {")" + std::string(200, 'k') + R"(": "x"}, "objects": []})";
+    for (const std::string& text : {many, huge, longName}) {
+        HeadlessScene s;
+        SceneLoadResult r = s.Load(text, "big.json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.rfind("big.json", 0), 0u) << r.error;
+        EXPECT_LT(r.error.size(), 300u) << "the message does not echo the input";
+        EXPECT_TRUE(s.GetScene().Settings().empty());
+    }
+}
+
+TEST(SceneLoader, ReadsSettingsFromTheFileAndItsIncludesAndReplacesThemOnTheNextLoad) {
+    const std::string dir = FreshTestDir();
+    WriteFile(dir + "/ids.json", R"({"settings": {"adUnit": "unit-7"}})");
+    WriteFile(dir + "/again.json", R"({"settings": {"storePageUrl": "https://example.org/other"}})");
+    WriteFile(dir + "/scene.json", R"({"settings": {"storePageUrl": "https://example.org/snowlane"},
+        "include": ["ids.json"], "objects": [{"name": "Ok", "components": [{"type": "StepRecorder"}]}]})");
+    WriteFile(dir + "/twice.json", R"({"settings": {"storePageUrl": "https://example.org/snowlane"},
+        "include": ["again.json"], "objects": []})");
+    HeadlessScene s;
+    ASSERT_TRUE(LoadScene(s.GetEngine(), dir + "/scene.json").ok);
+    EXPECT_EQ(Settings::Get("storePageUrl"), "https://example.org/snowlane");
+    EXPECT_EQ(Settings::Get("adUnit"), "unit-7");
+    EXPECT_EQ(Settings::Get("missing"), "");
+
+    SceneLoadResult r = LoadScene(s.GetEngine(), dir + "/twice.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("'settings.storePageUrl'"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("again.json"), std::string::npos) << r.error;
+    EXPECT_TRUE(s.GetScene().Settings().empty()) << "a failed load keeps no settings of the scene before";
+
+    ASSERT_TRUE(s.MustLoad(R"({"settings": {"adUnit": "unit-8"}, "objects": []})"));
+    EXPECT_EQ(Settings::Get("adUnit"), "unit-8");
+    EXPECT_EQ(Settings::Get("storePageUrl"), "");
 }
 
 TEST(SceneLoader, ExpandsTemplatesWithParametersAndResolvesRelativePaths) {
