@@ -17,7 +17,7 @@ void BaseMenu::reflect(Reflector& r) {
 }
 
 void BaseMenu::OnFrame() {
-    if (Keys::Down(Key::Escape)) {
+    if (Keys::Down(Key::Escape, Object())) {
         OnBackBtnPress();
     }
 }

@@ -13,7 +13,8 @@ public:
 };
 
 /// The base of every screen the menu manager shows and hides. Its per-frame step turns Escape into the screen's
-/// back action; the default back action goes back one screen, or opens the exit panel from the last one.
+/// back action, unless a popup covers the screen; the default back action goes back one screen, or opens the exit
+/// panel from the last one.
 class BaseMenu : public Behaviour, public IBackButtonPress {
     SNOW_COMPONENT(BaseMenu)
 public:

@@ -29,6 +29,18 @@ void RegisterStaticReset(void (*reset)()) {
 
 void Time::SetScale(float scale) { Engine::Get().GetClock().timeScale = scale < 0.0f ? 0.0f : scale; }
 
+bool Keys::Down(Key key, const SceneObject& receiver) {
+    Engine& engine = Engine::Get();
+    InputState& input = engine.GetInput();
+    // The hit test walks the draw list: only worth it on the rare frame the key is down.
+    if (!input.KeyDown(key) || input.KeyTaken(key) || !engine.GetUi().Reaches(receiver)) {
+        return false;
+    }
+    // Taken, so that a screen under a popup that closed itself earlier in this frame does not act on it as well.
+    input.TakeKey(key);
+    return true;
+}
+
 Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_config.seed) {
     m_previous = g_current;
     g_current = this;

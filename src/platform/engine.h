@@ -190,6 +190,10 @@ class Keys {
 public:
     [[nodiscard]] static bool Down(Key key) { return Engine::Get().GetInput().KeyDown(key); }
     [[nodiscard]] static bool Up(Key key) { return Engine::Get().GetInput().KeyUp(key); }
+    /// The key went down this frame, no other receiver took it yet, and it reaches `receiver`: a popup or panel
+    /// that covers the receiver keeps the key from it, as it keeps taps from the buttons below it
+    /// (UiInput::Reaches). A true answer takes the key, so one press acts once.
+    [[nodiscard]] static bool Down(Key key, const SceneObject& receiver);
 };
 
 /// The one random generator.
@@ -210,6 +214,13 @@ public:
     static void SetInt(std::string_view key, int32_t value) { Engine::Get().GetPrefs().SetInt(key, value); }
     [[nodiscard]] static bool HasKey(std::string_view key) { return Engine::Get().GetPrefs().HasKey(key); }
     static void Save() { Engine::Get().GetPrefs().Save(); }
+};
+
+/// The loaded scene file's text settings.
+class Settings {
+public:
+    /// Empty when the scene file does not set it.
+    [[nodiscard]] static std::string_view Get(std::string_view key) { return Engine::Get().GetScene().Setting(key); }
 };
 
 /// Registers a function that puts process-wide state back to its start; every new engine runs them all, so that

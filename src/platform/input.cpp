@@ -26,6 +26,7 @@ void InputState::ReleaseKey(Key key) {
 void InputState::EndFrame() {
     m_down.fill(false);
     m_up.fill(false);
+    m_taken.fill(false);
     m_pointer.clear();
 }
 

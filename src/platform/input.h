@@ -35,6 +35,9 @@ public:
     [[nodiscard]] bool KeyUp(Key key) const { return m_up[Index(key)]; }
     [[nodiscard]] bool KeyHeld(Key key) const { return m_held[Index(key)]; }
     [[nodiscard]] const std::vector<PointerEvent>& PointerEvents() const { return m_pointer; }
+    /// A press of this frame goes to one receiver: the first that takes it (a button, a screen's back key).
+    [[nodiscard]] bool KeyTaken(Key key) const { return m_taken[Index(key)]; }
+    void TakeKey(Key key) { m_taken[Index(key)] = true; }
 
     void EndFrame();
 
@@ -44,6 +47,7 @@ private:
     std::array<bool, kCount> m_down{};
     std::array<bool, kCount> m_up{};
     std::array<bool, kCount> m_held{};
+    std::array<bool, kCount> m_taken{};
     std::vector<PointerEvent> m_pointer;
 };
 

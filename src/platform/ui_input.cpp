@@ -61,7 +61,18 @@ Button* UiInput::ButtonAt(Vec2 point) {
     return nullptr;
 }
 
-void UiInput::Process(const InputState& input) {
+bool UiInput::Reaches(const SceneObject& object) {
+    Vec3 p = object.Position();
+    Graphic* top = HitTest({p.x, p.y});
+    for (const SceneObject* o = top ? &top->Object() : nullptr; o; o = o->Parent()) {
+        if (o == &object) {
+            return true;
+        }
+    }
+    return top == nullptr;
+}
+
+void UiInput::Process(InputState& input) {
     for (const PointerEvent& e : input.PointerEvents()) {
         switch (e.type) {
         case PointerEvent::Type::Down: {
@@ -100,21 +111,22 @@ void UiInput::Process(const InputState& input) {
         }
         for (Key k : b->keys) {
             if (input.KeyDown(k)) {
-                m_keyClicks.push_back(b);
+                m_keyClicks.push_back({b, k});
                 break;
             }
         }
     }
     // A key is a tap on its button: a button that a panel covers (the pause panel over the lane buttons) does not
     // take it either.
-    std::erase_if(m_keyClicks, [&](Button* b) {
-        Vec3 p = b->Object().Position();
-        return ButtonAt({p.x, p.y}) != b;
+    std::erase_if(m_keyClicks, [&](const KeyClick& c) {
+        Vec3 p = c.button->Object().Position();
+        return ButtonAt({p.x, p.y}) != c.button;
     });
     // A click may disable or destroy another button of the same frame's keys: each is checked again.
-    for (Button* b : m_keyClicks) {
-        if (!b->IsDestroyed() && b->IsClickable()) {
-            b->Click();
+    for (const KeyClick& c : m_keyClicks) {
+        if (!c.button->IsDestroyed() && c.button->IsClickable()) {
+            input.TakeKey(c.key);
+            c.button->Click();
         }
     }
 }

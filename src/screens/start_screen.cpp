@@ -59,7 +59,7 @@ void StartScreen::OnFirstFrame() {
 }
 
 void StartScreen::OnFrame() {
-    if (Keys::Down(Key::Escape)) {
+    if (Keys::Down(Key::Escape, Object())) {
         SetActive(quitPopUp, true);
     }
 }

@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"WithOneStateOpensTheExitPanel", {}, {"StartScene", "ExitPanel"}, {"Title", "Exit"}, 0},
         BackCase{"OnAGameplayScreenIsTheDefault", {G::GamePlayScene}, {"StartScene"}, {"Title"}, 0},
         BackCase{"OnADummySceneOnlyLogs", {G::DummyScene}, {"StartScene", "DummyScene"}, {"Dummy"}, 1},
-        // One press reaches both screens: the popup closes and the screen below it logs.
-        BackCase{"OnAPopupOverADummySceneRunsBoth",
+        // The popup covers the screen below it for keys too: it closes, and the screen below does not act.
+        BackCase{"OnAPopupOverADummySceneClosesOnlyThePopup",
                  {G::DummyScene, G::ExitPanel},
                  {"StartScene", "DummyScene"},
                  {"Dummy"},
-                 1}),
+                 0}),
     CaseName{});
 
 TEST(BackKey, HoldingEscapeActsOnceAndReleasingDoesNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui.h"
+#include "platform/ui_input.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
@@ -184,6 +185,68 @@ TEST(ButtonKeys, AKeyDoesNotReachAButtonThatAPanelCovers) {
     s.TapKey(Key::Left);
     s.Step();
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+}
+
+struct CoverCase : NamedCase {
+    const char* over; ///< objects after "Screen", a full-screen picture with a recorder
+    bool reaches;
+};
+
+class KeyReceiver : public testing::TestWithParam<CoverCase> {};
+
+// A screen's own keys (its back key) are kept from it by exactly what keeps taps from its buttons.
+TEST_P(KeyReceiver, GetsTheKeyUnlessSomethingOutsideItCoversIt) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(std::string(R"({"objects": [
+        {"name": "Screen", "size": [720, 1280], "components": [{"type": "Image"}],
+         "children": [{"name": "OwnPanel", "size": [400, 400], "components": [{"type": "Image"}]}]})") +
+                           GetParam().over + "]}"));
+    const SceneObject& screen = *s.Find("Screen");
+    EXPECT_EQ(s.GetEngine().GetUi().Reaches(screen), GetParam().reaches);
+    s.PressKey(Key::Escape);
+    EXPECT_EQ(Keys::Down(Key::Escape, screen), GetParam().reaches);
+    EXPECT_FALSE(Keys::Down(Key::Escape, screen)) << "one press acts once";
+    EXPECT_TRUE(Keys::Down(Key::Escape)) << "a plain key test still sees the press";
+}
+
+const CoverCase kCoverCases[] = {
+    CoverCase{"NothingElse", "", true},
+    CoverCase{"APopupBackdropOver", R"(, {"name": "Popup", "size": [720, 1280], "components": [{"type": "Image"}]})",
+              false},
+    CoverCase{"APopupOnALowerCanvas", R"(, {"name": "Popup", "components": [{"type": "Canvas", "sortingOrder": -1}],
+        "children": [{"name": "Backdrop", "size": [720, 1280], "components": [{"type": "Image"}]}]})",
+              true},
+    CoverCase{"GlassOver", R"(, {"name": "Glass", "size": [720, 1280],
+        "components": [{"type": "Image", "raycastTarget": false}]})",
+              true},
+    CoverCase{"AHiddenPopup", R"(, {"name": "Popup", "active": false, "size": [720, 1280],
+        "components": [{"type": "Image"}]})",
+              true},
+    CoverCase{"ABannerAwayFromTheCentre", R"(, {"name": "Banner", "position": [0, -600], "size": [720, 80],
+        "components": [{"type": "Image"}]})",
+              true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyReceiver, testing::ValuesIn(kCoverCases), CaseName{});
+
+TEST(KeyReceiver, AKeyThatClickedAButtonIsTakenAndTheNextPressIsNew) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "R", "components": [{"type": "StepRecorder"}]},
+        {"name": "Screen", "size": [720, 1280]},
+        {"name": "Close", "position": [300, 600], "size": [80, 80], "components": [
+            {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}], "keys": ["Escape"]}]}
+    ]})"));
+    Engine& engine = s.GetEngine();
+    s.PressKey(Key::Escape);
+    engine.GetUi().Process(engine.GetInput());
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+    EXPECT_FALSE(Keys::Down(Key::Escape, *s.Find("Screen")));
+    s.Step();
+    s.ReleaseKey(Key::Escape);
+    s.Find("Close")->SetActive(false);
+    s.PressKey(Key::Escape);
+    EXPECT_TRUE(Keys::Down(Key::Escape, *s.Find("Screen")));
 }
 
 TEST(ButtonClicks, EveryBindingRunsInOrderWithItsArgument) {

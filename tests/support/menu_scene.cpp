@@ -31,8 +31,10 @@ std::string MenuSceneText(const MenuLayout& layout) {
             screens += ",\n";
         }
         menus += "\"" + holder + "/" + screen.name + "\"";
-        screens += R"(    {"name": ")" + screen.name + R"(", "size": [720, 1280], "components": [{"type": ")" +
-                   screen.type + R"(", "state": ")" + screen.state + R"(", "isPopup": )" +
+        // A popup has a full-screen backdrop, as the game's popups do, so that it covers the screen below.
+        const std::string backdrop = screen.popup ? R"({"type": "Image"}, )" : "";
+        screens += R"(    {"name": ")" + screen.name + R"(", "size": [720, 1280], "components": [)" + backdrop +
+                   R"({"type": ")" + screen.type + R"(", "state": ")" + screen.state + R"(", "isPopup": )" +
                    (screen.popup ? "true" : "false") + R"(}, {"type": "StepRecorder"}]})";
     }
     const std::string rootTag = layout.root ? R"(, "tag": "Root")" : "";
