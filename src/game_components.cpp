@@ -10,6 +10,7 @@
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 #include "screens/cinimatics.h"
+#include "screens/rate_us_scene.h"
 #include "screens/start_screen.h"
 #include "services/ads_caller_manager.h"
 #include "services/cloud_one_services.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents() {
     r.Register<Destroyer>();
     r.Register<AdsCallerManager>();
     r.Register<StartScreen>();
+    r.Register<RateUsScene>();
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
     r.Register<Hider>();
