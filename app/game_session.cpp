@@ -43,7 +43,9 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
         Log::AddSink(m_traceLog.get());
     }
     if (!m_config.dataDir.empty()) {
-        m_engine->GetPrefs().Open(m_config.dataDir);
+        if (!m_engine->GetPrefs().Open(m_config.dataDir)) {
+            m_openError = m_engine->GetPrefs().OpenError();
+        }
     }
     if (m_config.autoplay) {
         m_bot = std::make_unique<Autoplayer>(*m_engine, m_config.autoplaySlip, static_cast<uint32_t>(m_config.seed));
@@ -59,6 +61,10 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Load() {
+    if (!m_openError.empty()) {
+        m_loadError = m_openError;
+        return false;
+    }
     SceneLoadResult r = LoadScene(*m_engine, m_config.scenePath, GameSceneRequirements());
     m_loadError = r.error;
     return r.ok;
@@ -239,6 +245,9 @@ void GameSession::Frame(float dt) {
         m_bot->Step();
     }
     m_engine->Step(dt);
+    if (m_frameEnd) {
+        m_frameEnd();
+    }
     std::string request = m_engine->TakeSceneLoadRequest();
     if (!request.empty()) {
         LoadRequestedScene(request);

@@ -36,7 +36,8 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    /// Loads the scene; false (with the message in LoadError) when it cannot be loaded.
+    /// Loads the scene; false (with the message in LoadError) when it cannot be loaded or another game holds the
+    /// data folder.
     bool Load();
     [[nodiscard]] const std::string& LoadError() const { return m_loadError; }
 
@@ -65,6 +66,8 @@ public:
     [[nodiscard]] Autoplayer* GetAutoplayer() { return m_bot.get(); }
     [[nodiscard]] double Now() const { return m_engine->GetClock().unscaledNow; }
     void SetShotHandler(std::function<bool(const std::string&)> handler) { m_shot = std::move(handler); }
+    /// Runs after every frame's step, once its picture is drawn.
+    void SetFrameEnd(std::function<void()> hook) { m_frameEnd = std::move(hook); }
 
 private:
     void RunDueCommands();
@@ -79,7 +82,9 @@ private:
     size_t m_next = 0;
     std::vector<std::string> m_pendingReleases;
     std::function<bool(const std::string&)> m_shot;
+    std::function<void()> m_frameEnd;
     std::string m_loadError;
+    std::string m_openError;
     bool m_quit = false;
 };
 

@@ -47,6 +47,14 @@ int RunHeadless(const Options& o) {
             }
             pictures->Attach();
             session.SetShotHandler([&pictures](const std::string& file) { return pictures->SaveShot(file); });
+            // The game's own screenshot (releasing Space) is written as a window would write it.
+            session.SetFrameEnd([&pictures, &session, dir = sc.dataDir, seen = 0]() mutable {
+                const RecordingDevice& device = *session.GetEngine().GetRecordingDevice();
+                if (device.captures != seen) {
+                    seen = device.captures;
+                    pictures->SaveShot(dir.empty() ? device.lastCapture : dir + "/" + device.lastCapture);
+                }
+            });
         }
 #endif
         if (o.frames) {

@@ -5,6 +5,7 @@
 #include "platform/behaviour.h"
 #include "platform/box_trigger.h"
 #include "platform/contact_system.h"
+#include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "platform/ui_input.h"
@@ -62,7 +63,9 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_co
     m_graphics.reserve(512);
     m_prefs.SetTrace(&m_trace);
     if (!m_config.dataDir.empty()) {
-        m_prefs.Open(m_config.dataDir);
+        if (!m_prefs.Open(m_config.dataDir)) {
+            Log::Error("PreferenceStore: " + m_prefs.OpenError());
+        }
     }
     m_scene = std::make_unique<Scene>(*this);
 }

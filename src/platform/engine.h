@@ -212,6 +212,7 @@ class Prefs {
 public:
     [[nodiscard]] static int32_t GetInt(std::string_view key) { return Engine::Get().GetPrefs().GetInt(key); }
     static void SetInt(std::string_view key, int32_t value) { Engine::Get().GetPrefs().SetInt(key, value); }
+    static void AddInt(std::string_view key, int32_t amount) { Engine::Get().GetPrefs().AddInt(key, amount); }
     [[nodiscard]] static bool HasKey(std::string_view key) { return Engine::Get().GetPrefs().HasKey(key); }
     static void Save() { Engine::Get().GetPrefs().Save(); }
 };

@@ -1,15 +1,18 @@
 #include "platform/preference_store.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/bounded_read.h"
+#include "platform/json_writer.h"
 #include "platform/log.h"
 #include "platform/trace.h"
 
@@ -19,78 +22,142 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool ParseStore(const std::string& text, std::map<std::string, int32_t, std::less<>>& out) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        return false;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (!it.value().is_number_integer()) {
-            return false;
-        }
-        auto v = it.value().get<int64_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            return false;
-        }
-        out[it.key()] = static_cast<int32_t>(v);
-    }
-    return true;
+constexpr const char* kLockName = "prefs.lock";
+// Names in a warning are cut, and at most this many are listed: a hostile file must not make a huge log line.
+constexpr size_t kNamesShown = 8;
+constexpr size_t kNameShownBytes = 40;
+
+std::string ShownName(const std::string& key) {
+    return key.size() <= kNameShownBytes ? key : key.substr(0, kNameShownBytes) + "...";
 }
 
-bool WriteFileDurably(const std::string& path, const std::string& text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return false;
+std::string ListNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+        out += (i == 0 ? "\"" : ", \"") + ShownName(names[i]) + "\"";
     }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (names.size() > kNamesShown) {
+        out += " and " + std::to_string(names.size() - kNamesShown) + " more";
     }
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    return out;
 }
 
 } // namespace
 
-void PreferenceStore::Open(const std::string& dataDir) {
+PreferenceStore::~PreferenceStore() {
+    Close();
+}
+
+void PreferenceStore::Close() {
+    if (m_lock >= 0) {
+        ::close(m_lock); // releases the lock
+        m_lock = -1;
+    }
+}
+
+bool PreferenceStore::Lock(const std::string& dataDir) {
+    const std::string path = (fs::path(dataDir) / kLockName).string();
+    m_lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_lock < 0) {
+        // A folder the game cannot write to cannot be raced on either; saving will say why it fails.
+        return true;
+    }
+    // The kernel drops the lock with the process, so a game that was killed never blocks the next one.
+    if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(m_lock);
+        m_lock = -1;
+        return !busy;
+    }
+    return true;
+}
+
+bool PreferenceStore::Open(const std::string& dataDir) {
+    Close();
     m_values.clear();
+    m_openError.clear();
+    m_lastSaveError = 0;
+    m_path.clear();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
+    if (!Lock(dataDir)) {
+        m_openError = "the data folder " + dataDir + " is in use by another Snowlane game; close that one first";
+        return false;
+    }
     m_path = (fs::path(dataDir) / "prefs.json").string();
-    if (!fs::exists(m_path, ec)) {
-        return;
-    }
-    std::ifstream in(m_path, std::ios::binary);
-    std::ostringstream text;
-    bool readOk = false;
-    if (in) {
-        text << in.rdbuf();
-        readOk = !in.bad();
-    }
-    std::map<std::string, int32_t, std::less<>> parsed;
-    if (readOk && ParseStore(text.str(), parsed)) {
-        m_values = std::move(parsed);
-        return;
-    }
-    // Never overwrite the only copy of the player's data: keep it aside (next to any copy kept before) and start
-    // afresh.
-    std::string aside = m_path + ".corrupt";
-    for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) {
+    m_file.SetTarget(m_path);
+    AtomicFile::RemoveLeftovers(m_path);
+    Read();
+    return true;
+}
+
+bool PreferenceStore::SetAside(std::string& aside) {
+    std::error_code ec;
+    aside = m_path + ".corrupt";
+    for (int n = 1; fs::symlink_status(aside, ec).type() != fs::file_type::not_found && n < 1000; ++n) {
         aside = m_path + ".corrupt." + std::to_string(n);
     }
-    fs::rename(m_path, aside, ec);
-    if (ec) {
-        Log::Warning("PreferenceStore: " + m_path + " is unreadable and could not be moved aside (" + ec.message() +
-                     "); starting with empty preferences that are kept in memory only");
+    // link + unlink instead of rename: rename would silently replace a copy that appeared meanwhile.
+    if (::link(m_path.c_str(), aside.c_str()) != 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        fs::rename(m_path, aside, ec);
+        return !ec;
+    }
+    return ::unlink(m_path.c_str()) == 0;
+}
+
+void PreferenceStore::Read() {
+    ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, m_text);
+    if (status == ReadStatus::Missing) {
+        return;
+    }
+    nlohmann::json doc;
+    if (status == ReadStatus::Ok) {
+        doc = nlohmann::json::parse(m_text, nullptr, false);
+    }
+    const bool whole = status == ReadStatus::Ok && !doc.is_discarded() && doc.is_object();
+    std::vector<std::string> dropped;
+    std::map<std::string, int32_t, std::less<>> parsed;
+    if (whole) {
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            const nlohmann::json& v = it.value();
+            bool usable = v.is_number_integer() && it.key().size() <= kMaxKeyBytes && parsed.size() < kMaxKeys;
+            if (usable && v.is_number_unsigned()) {
+                usable = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+            } else if (usable) {
+                const auto n = v.get<int64_t>();
+                usable = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+            }
+            if (usable) {
+                parsed[it.key()] = v.get<int32_t>();
+            } else {
+                dropped.push_back(it.key());
+            }
+        }
+        if (dropped.empty()) {
+            m_values = std::move(parsed);
+            return;
+        }
+    }
+    // Never overwrite the only copy of the player's data: keep it aside (next to any copy kept before).
+    std::string aside;
+    const std::string why = status == ReadStatus::Ok ? "is corrupt" : ReadStatusText(status, kMaxFileBytes);
+    if (!SetAside(aside)) {
+        Log::Warning("PreferenceStore: " + m_path + (whole ? " holds unusable values" : " " + why) +
+                     " and could not be moved aside; starting with the readable preferences kept in memory only");
+        m_values = std::move(parsed);
         m_path.clear();
         return;
     }
-    Log::Warning("PreferenceStore: " + m_path + " is corrupt; kept it as " + aside +
+    if (whole) {
+        Log::Warning("PreferenceStore: " + m_path + " holds values that are not 32-bit integers (" +
+                     ListNames(dropped) + "); kept the file as " + aside + " and dropped only those");
+        m_values = std::move(parsed);
+        return;
+    }
+    Log::Warning("PreferenceStore: " + m_path + " " + why + "; kept it as " + aside +
                  " and started with empty preferences");
 }
 
@@ -112,7 +179,16 @@ void PreferenceStore::SetInt(std::string_view key, int32_t value) {
     }
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
+void PreferenceStore::AddInt(std::string_view key, int32_t amount) {
+    const int64_t sum = static_cast<int64_t>(GetInt(key)) + amount;
+    const int64_t lo = std::numeric_limits<int32_t>::min();
+    const int64_t hi = std::numeric_limits<int32_t>::max();
+    SetInt(key, static_cast<int32_t>(sum < lo ? lo : sum > hi ? hi : sum));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
 
 bool PreferenceStore::Save() {
     ++m_saves;
@@ -122,20 +198,29 @@ bool PreferenceStore::Save() {
     if (m_path.empty()) {
         return true;
     }
-    nlohmann::json doc = nlohmann::json::object();
+    m_text.clear();
+    m_text += '{';
+    bool first = true;
     for (const auto& [k, v] : m_values) {
-        doc[k] = v;
+        m_text += first ? "\n  " : ",\n  ";
+        first = false;
+        JsonWriter(m_text).String(k);
+        m_text += ": ";
+        char digits[16];
+        m_text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     }
-    std::string tmp = m_path + ".tmp";
-    if (!WriteFileDurably(tmp, doc.dump(2) + "\n")) {
-        Log::Warning("PreferenceStore: could not write " + tmp);
+    m_text += first ? "}\n" : "\n}\n";
+    if (!m_file.Begin() || !m_file.Write(m_text) || !m_file.Commit()) {
+        const int error = m_file.Error();
+        if (error != m_lastSaveError) {
+            m_lastSaveError = error;
+            Log::Warning("PreferenceStore: cannot save " + m_path + ": " + AtomicFile::ReasonText(error));
+        }
         return false;
     }
-    std::error_code ec;
-    fs::rename(tmp, m_path, ec);
-    if (ec) {
-        Log::Warning("PreferenceStore: could not replace " + m_path + " (" + ec.message() + ")");
-        return false;
+    if (m_lastSaveError != 0) {
+        m_lastSaveError = 0;
+        Log::Info("PreferenceStore: saving to " + m_path + " works again");
     }
     return true;
 }

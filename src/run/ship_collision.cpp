@@ -302,7 +302,7 @@ void ShipCollision::DistanceCounter() {
     if (Text* distance = lifeCount.Get()) {
         distance->SetText(TextBuffer().Add("Distance : ").Add(distanceCount).Add("0km").View());
     }
-    Prefs::SetInt(pref::kCoins, Prefs::GetInt(pref::kCoins) + kCoinsPerTick);
+    Prefs::AddInt(pref::kCoins, kCoinsPerTick);
     Prefs::Save();
     ScheduleCall("DistanceCounter", kDistanceTick);
 }

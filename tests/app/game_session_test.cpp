@@ -150,5 +150,16 @@ TEST(GameSessionScenes, ARequestedSceneReplacesTheLoadedOneAfterTheFrame) {
     EXPECT_EQ(sink.Count(R"("level":"error","msg":"GameSession: the scene NoSuchScene could not be loaded)"), 1);
 }
 
+TEST(GameSessionData, ASecondGameOnTheSameDataFolderIsRefusedWithOneLine) {
+    SessionConfig config;
+    config.dataDir = FreshTestDir();
+    GameSession first(config);
+    ASSERT_TRUE(first.Load()) << first.LoadError();
+    GameSession second(config);
+    EXPECT_FALSE(second.Load());
+    EXPECT_NE(second.LoadError().find("in use by another Snowlane game"), std::string::npos) << second.LoadError();
+    EXPECT_EQ(second.LoadError().find('\n'), std::string::npos);
+}
+
 } // namespace
 } // namespace snow::test

@@ -1,5 +1,10 @@
 #include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,6 +106,129 @@ TEST(PreferenceStore, ASecondCorruptFileIsKeptBesideTheFirst) {
     EXPECT_EQ(ReadFile(PrefsFile(dir) + ".corrupt"), "first {");
     EXPECT_EQ(ReadFile(PrefsFile(dir) + ".corrupt.1"), "second {");
     EXPECT_TRUE(store.All().empty());
+}
+
+TEST(PreferenceStore, KeepsEveryReadableKeyOfAnObjectWithSomeUnusableValues) {
+    const std::string dir = FreshTestDir();
+    const std::string original =
+        R"({"Coins": 1200, "BoatNum": 3, "sound": "on", "highscore": 1.5, "LifeHit": 4294967296, "Armour": [2]})";
+    WriteFile(PrefsFile(dir), original);
+    PreferenceStore store;
+    LogCapture log;
+    store.Open(dir);
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string& warning = log.lines[0].message;
+    for (const char* dropped : {"\"sound\"", "\"highscore\"", "\"LifeHit\"", "\"Armour\""}) {
+        EXPECT_NE(warning.find(dropped), std::string::npos) << dropped << " in: " << warning;
+    }
+    EXPECT_EQ(warning.find("Coins"), std::string::npos) << warning;
+    EXPECT_EQ(store.All(), (std::map<std::string, int32_t, std::less<>>{{"BoatNum", 3}, {"Coins", 1200}}));
+    EXPECT_EQ(ReadFile(PrefsFile(dir) + ".corrupt"), original) << "the original is kept aside all the same";
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(PrefsFile(dir))), (nlohmann::json{{"BoatNum", 3}, {"Coins", 1200}}));
+}
+
+TEST(PreferenceStore, AFileThatIsNoFileOrTooLargeIsSetAsideWithoutBeingRead) {
+    const std::string dir = FreshTestDir();
+    // A FIFO would block a plain open until something writes to it.
+    ASSERT_EQ(::mkfifo(PrefsFile(dir).c_str(), 0600), 0);
+    {
+        PreferenceStore store;
+        LogCapture log;
+        store.Open(dir);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].message.find("not a regular file"), std::string::npos) << log.lines[0].message;
+        EXPECT_TRUE(fs::is_fifo(PrefsFile(dir) + ".corrupt"));
+    }
+    WriteFile(PrefsFile(dir), "{\"Coins\": 1" + std::string(PreferenceStore::kMaxFileBytes, ' ') + "}");
+    PreferenceStore store;
+    LogCapture log;
+    store.Open(dir);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].message.find("larger than"), std::string::npos) << log.lines[0].message;
+    EXPECT_TRUE(store.All().empty());
+    EXPECT_TRUE(fs::exists(PrefsFile(dir) + ".corrupt.1"));
+}
+
+TEST(PreferenceStore, SavingNeverFollowsASymlinkPlantedInTheFolder) {
+    const std::string dir = FreshTestDir();
+    const std::string outside = FreshTestDir("outside") + "/victim.txt";
+    WriteFile(outside, "precious");
+    fs::create_symlink(outside, PrefsFile(dir) + ".tmp");
+    PreferenceStore store;
+    store.Open(dir);
+    store.SetInt("Coins", 5);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(outside), "precious");
+    // A symlink as prefs.json itself is replaced by the save, not written through.
+    fs::remove(PrefsFile(dir));
+    fs::create_symlink(outside, PrefsFile(dir));
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(outside), "precious");
+    EXPECT_FALSE(fs::is_symlink(PrefsFile(dir)));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(PrefsFile(dir))), (nlohmann::json{{"Coins", 5}}));
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(PreferenceStore, ASecondStoreOnTheSameFolderIsRefusedUntilTheFirstCloses) {
+    const std::string dir = FreshTestDir();
+    auto first = std::make_unique<PreferenceStore>();
+    ASSERT_TRUE(first->Open(dir));
+    first->SetInt("Coins", 10);
+    ASSERT_TRUE(first->Save());
+
+    PreferenceStore second;
+    EXPECT_FALSE(second.Open(dir));
+    EXPECT_NE(second.OpenError().find("in use by another"), std::string::npos) << second.OpenError();
+    second.SetInt("Coins", 0);
+    EXPECT_TRUE(second.Save()) << "a refused store lives in memory";
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(PrefsFile(dir))), (nlohmann::json{{"Coins", 10}}));
+
+    first.reset();
+    EXPECT_TRUE(second.Open(dir));
+    EXPECT_EQ(second.GetInt("Coins"), 10);
+}
+
+TEST(PreferenceStore, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
+    const std::string dir = FreshTestDir();
+    PreferenceStore store;
+    store.Open(dir);
+    store.SetInt("Coins", 1);
+    LogCapture log;
+    fs::remove_all(dir);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.lines[0].message.find("No such file"), std::string::npos) << log.lines[0].message;
+
+    WriteFile(dir, "a file where the folder was");
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new reason is worth a new line";
+
+    fs::remove(dir);
+    fs::create_directories(dir);
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(log.Contains("works again"));
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(PrefsFile(dir))), (nlohmann::json{{"Coins", 1}}));
+}
+
+TEST(PreferenceStore, AddingSaturatesAtTheIntegerLimits) {
+    struct Case {
+        int32_t start;
+        int32_t add;
+        int32_t expected;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    for (const Case& c :
+         {Case{10, 10, 20}, Case{kMax - 5, 10, kMax}, Case{kMax, 1, kMax}, Case{kMin + 1, -5, kMin}, Case{-3, 10, 7}}) {
+        PreferenceStore store;
+        store.SetInt("Coins", c.start);
+        store.AddInt("Coins", c.add);
+        EXPECT_EQ(store.GetInt("Coins"), c.expected) << c.start << " + " << c.add;
+    }
 }
 
 struct CorruptCase : NamedCase {

@@ -105,6 +105,14 @@ TEST(RunDistance, TicksEveryTenSecondsAndPaysTenCoinsEachTime) {
     EXPECT_EQ(s.CountSince(mark, "\"ev\":\"save\""), 3) << "each tick saves its coins";
 }
 
+TEST(RunDistance, APurseNearTheIntegerLimitStopsThereInsteadOfWrapping) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun({{pref::kCoins, 2147483640}}));
+    s.MakeUntouchable();
+    s.RunUntil(25.0);
+    EXPECT_EQ(Prefs::GetInt(pref::kCoins), 2147483647);
+}
+
 TEST(RunDistance, CoinsEarnedBeforeAnAbandonedRunAreKept) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());

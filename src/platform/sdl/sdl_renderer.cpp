@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/scene_object.h"
@@ -257,6 +258,49 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite) {
     DrawQuad(texture, q, 1.0f, sprite.color, m_textures.IsOpaque(sprite.sprite));
 }
 
+namespace {
+
+// SDL's own PNG writer opens the path with fopen, which follows a symlink planted at the name; this one writes
+// through AtomicFile, so a picture is never written outside its folder nor seen half-written.
+size_t WriteToAtomicFile(SDL_RWops* rw, const void* bytes, size_t size, size_t count) {
+    auto* file = static_cast<AtomicFile*>(rw->hidden.unknown.data1);
+    return file->Write({static_cast<const char*>(bytes), size * count}) ? count : 0;
+}
+
+bool SavePng(SDL_Surface* shot, const std::string& path) {
+    AtomicFile file;
+    if (!file.SetTarget(path) || !file.Begin()) {
+        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+        return false;
+    }
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &file;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = WriteToAtomicFile;
+    rw->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(shot, rw, 1) != 0) {
+        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        return false;
+    }
+    if (!file.Commit()) {
+        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SdlRenderer::SaveFrame(const std::string& path) const {
     const SDL_Rect area{
         static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
@@ -277,10 +321,7 @@ bool SdlRenderer::SaveFrame(const std::string& path) const {
                 row[x] |= 0xFF000000u;
             }
         }
-        ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    }
-    if (!ok) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        ok = SavePng(shot, path);
     }
     SDL_FreeSurface(shot);
     return ok;

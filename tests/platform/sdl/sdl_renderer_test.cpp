@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -328,7 +329,7 @@ TEST(SdlRendererDrawing, LetterboxesIntoAnOutputOfAnotherShape) {
     EXPECT_EQ(s.AtPixel(85, 16), bar);
 }
 
-TEST(SdlRendererDrawing, SavesTheFrameAsAPng) {
+TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(
         WithCamera(R"({"name": "A", "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]})")));
@@ -339,6 +340,16 @@ TEST(SdlRendererDrawing, SavesTheFrameAsAPng) {
     const std::string png = ReadFile(path);
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    // A symlink planted at the picture's name is replaced, never followed.
+    const std::string outside = s.Dir() + "/outside.txt";
+    WriteFile(outside, "keep me");
+    const std::string planted = s.Dir() + "/planted.png";
+    std::filesystem::create_symlink(outside, planted);
+    ASSERT_TRUE(s.Pictures().SaveShot(planted));
+    EXPECT_EQ(ReadFile(outside), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(planted));
+    EXPECT_EQ(ReadFile(planted).substr(1, 3), "PNG");
 }
 
 } // namespace
