@@ -47,6 +47,7 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
             m_openError = m_engine->GetPrefs().OpenError();
         }
     }
+    m_engine->GetRecordingDevice()->networkReachable = m_config.online;
     if (m_config.autoplay) {
         m_bot = std::make_unique<Autoplayer>(*m_engine, m_config.autoplaySlip, static_cast<uint32_t>(m_config.seed));
     }

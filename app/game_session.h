@@ -21,6 +21,8 @@ struct SessionConfig {
     TraceSink* trace = nullptr;
     bool autoplay = false; ///< a bot plays: it looks at the screen and feeds input before every frame
     float autoplaySlip = 0.0f; ///< the bot's chance to hesitate instead of changing lanes
+    bool online = false;       ///< what the headless device answers when asked for network reachability
+    bool adLoadsFail = false;  ///< every advertisement load fails, as without any ad to fill it
 };
 
 /// The folder with scene.json and sprites/ that the build knows about.

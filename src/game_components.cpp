@@ -12,6 +12,7 @@
 #include "screens/cinimatics.h"
 #include "screens/rate_us_scene.h"
 #include "screens/start_screen.h"
+#include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
 #include "services/cloud_one_services.h"
 #include "visual/hider.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents() {
     r.Register<ParticleManager>();
     r.Register<Destroyer>();
     r.Register<AdsCallerManager>();
+    r.Register<AdManager>();
     r.Register<StartScreen>();
     r.Register<RateUsScene>();
     r.Register<Cinimatics>();

@@ -17,6 +17,7 @@ public:
     virtual void Quit() = 0;
     /// Writes the frame just drawn as a PNG named `fileName` in the data folder.
     virtual void CaptureScreen(std::string_view fileName) = 0;
+    /// "Android", "iOS", or the name of another platform.
     [[nodiscard]] virtual std::string_view RunningPlatform() const = 0;
     [[nodiscard]] virtual bool IsNetworkReachable() const = 0;
 };
@@ -29,10 +30,13 @@ public:
     void OpenUrl(std::string_view url) override;
     void Quit() override;
     void CaptureScreen(std::string_view fileName) override;
-    [[nodiscard]] std::string_view RunningPlatform() const override { return "headless"; }
-    [[nodiscard]] bool IsNetworkReachable() const override { return false; }
+    [[nodiscard]] std::string_view RunningPlatform() const override { return platform; }
+    [[nodiscard]] bool IsNetworkReachable() const override { return networkReachable; }
 
     [[nodiscard]] bool QuitRequested() const { return m_quit; }
+    /// What the device reports: "Android", "iOS" or any other name; reachable or not.
+    std::string platform = "headless";
+    bool networkReachable = false;
     int vibrations = 0;
     int captures = 0;
     std::string lastUrl;

@@ -51,8 +51,10 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_co
     m_recordingDevice = std::make_unique<RecordingDevice>(m_trace);
     m_device = m_recordingDevice.get();
     m_recordingAds = std::make_unique<RecordingAdNetwork>(m_trace);
+    m_recordingVideoAds = std::make_unique<RecordingVideoAdService>(m_trace);
     m_recordingLeaderboard = std::make_unique<RecordingLeaderboard>(m_trace);
     m_ads = m_recordingAds.get();
+    m_videoAds = m_recordingVideoAds.get();
     m_leaderboard = m_recordingLeaderboard.get();
     m_contacts = std::make_unique<ContactSystem>();
     m_ui = std::make_unique<UiInput>(*this);
@@ -79,6 +81,7 @@ Engine::~Engine() {
     m_scene->FreeDestroyed();
     m_scene.reset();
     m_sequences.StopEverything();
+    m_mailbox.Clear();
     g_current = m_previous;
 }
 
@@ -229,6 +232,7 @@ void Engine::Step(float unscaledDt) {
     }
     m_ui->Process(m_input);
     RunFrameSteps();
+    m_mailbox.Deliver();
     m_scheduler.RunDue(m_clock.now);
     m_sequences.RunDue(m_clock.now);
     AdvanceTweens();

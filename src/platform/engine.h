@@ -11,8 +11,10 @@
 #include "platform/audio_source.h"
 #include "platform/device.h"
 #include "platform/input.h"
+#include "platform/mailbox.h"
 #include "platform/preference_store.h"
 #include "platform/random.h"
+#include "platform/recording_ads.h"
 #include "platform/scene.h"
 #include "platform/scheduler.h"
 #include "platform/sequence_runner.h"
@@ -79,6 +81,7 @@ public:
     ///  3. trigger contacts (only while the time scale is above 0)
     ///  4. button clicks (pointer presses and releases, button keys)
     ///  5. per-frame steps
+    ///     then what the platform providers posted that is due (ad loads, ad events, video results)
     ///  6. due scheduled calls, then due timed sequences
     ///  7. tweens and cross-fades
     ///  8. drawing
@@ -101,10 +104,15 @@ public:
     [[nodiscard]] const EngineConfig& Config() const { return m_config; }
     [[nodiscard]] UiInput& GetUi() { return *m_ui; }
     [[nodiscard]] AdNetwork& GetAds() { return *m_ads; }
+    [[nodiscard]] VideoAdService& GetVideoAds() { return *m_videoAds; }
     [[nodiscard]] Leaderboard& GetLeaderboard() { return *m_leaderboard; }
     void SetAds(AdNetwork* ads) { m_ads = ads ? ads : m_recordingAds.get(); }
+    void SetVideoAds(VideoAdService* ads) { m_videoAds = ads ? ads : m_recordingVideoAds.get(); }
     void SetLeaderboard(Leaderboard* board) { m_leaderboard = board ? board : m_recordingLeaderboard.get(); }
     [[nodiscard]] RecordingAdNetwork& GetRecordingAds() { return *m_recordingAds; }
+    [[nodiscard]] RecordingVideoAdService& GetRecordingVideoAds() { return *m_recordingVideoAds; }
+    /// Where providers post their events for the frame's delivery point.
+    [[nodiscard]] Mailbox& GetMailbox() { return m_mailbox; }
     [[nodiscard]] RecordingLeaderboard& GetRecordingLeaderboard() { return *m_recordingLeaderboard; }
 
     void SetAudio(AudioBackend* audio);
@@ -152,8 +160,11 @@ private:
     std::unique_ptr<RecordingDevice> m_recordingDevice;
     Device* m_device = nullptr;
     std::unique_ptr<RecordingAdNetwork> m_recordingAds;
+    std::unique_ptr<RecordingVideoAdService> m_recordingVideoAds;
     std::unique_ptr<RecordingLeaderboard> m_recordingLeaderboard;
     AdNetwork* m_ads = nullptr;
+    VideoAdService* m_videoAds = nullptr;
+    Mailbox m_mailbox{m_clock.unscaledNow};
     Leaderboard* m_leaderboard = nullptr;
     FrameRenderer* m_renderer = nullptr;
     const SpritePixels* m_pixels = nullptr;

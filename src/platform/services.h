@@ -7,15 +7,6 @@ namespace snow {
 
 class Trace;
 
-/// The ad network: banner, interstitial and rewarded video. Requests only; outcomes arrive as events later.
-class AdNetwork {
-public:
-    virtual ~AdNetwork() = default;
-    virtual void ShowBanner() = 0;
-    virtual void HideBanner() = 0;
-    virtual void ShowInterstitial() = 0;
-};
-
 /// The cloud leaderboard: submits a score to a board by its internal identifier.
 class Leaderboard {
 public:
@@ -23,20 +14,7 @@ public:
     virtual void SubmitScore(std::string_view board, int64_t score) = 0;
 };
 
-/// Headless stand-ins: every request is traced and counted, nothing is shown or sent.
-class RecordingAdNetwork final : public AdNetwork {
-public:
-    explicit RecordingAdNetwork(Trace& trace) : m_trace(trace) {}
-    void ShowBanner() override;
-    void HideBanner() override;
-    void ShowInterstitial() override;
-    int banners = 0;
-    int interstitials = 0;
-
-private:
-    Trace& m_trace;
-};
-
+/// Headless stand-in: every submission is traced and counted, nothing is kept.
 class RecordingLeaderboard final : public Leaderboard {
 public:
     explicit RecordingLeaderboard(Trace& trace) : m_trace(trace) {}

@@ -78,7 +78,7 @@ TEST(GameSessionTrace, HoldsEveryKindOfEventAsOneJsonObjectALine) {
         } else if (kind == "pref") {
             EXPECT_TRUE(ev["key"].is_string() && ev["value"].is_number_integer()) << line;
         } else if (kind == "ads") {
-            EXPECT_TRUE(ev["call"].is_string()) << line;
+            EXPECT_TRUE(ev["ad"].is_string() && (ev["call"].is_string() || ev["event"].is_string())) << line;
         } else if (kind == "dump") {
             EXPECT_TRUE(ev["target"].is_string() && ev["path"].is_string() && ev["components"].is_array()) << line;
         } else if (kind == "end") {

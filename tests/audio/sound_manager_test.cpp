@@ -162,18 +162,19 @@ TEST(SoundManager, PlayOneShotsPlaysOnTheOwnSourceWithoutChangingItsClip) {
 TEST(SoundManager, MusicStartsAndStopsOnlyWithSoundOnAndStartingItHidesTheBanner) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
+    s.Step(); // the ad controller makes its banner on its first frame
     MemoryTraceSink sink;
     s.GetEngine().GetTrace().SetSink(&sink);
 
     s.SetSound(1);
     s.Manager().bgmusicplay();
     EXPECT_FALSE(s.Music().IsPlaying());
-    EXPECT_EQ(sink.Count(R"("call":"HideBanner")"), 0) << "sound off: no banner hidden either";
+    EXPECT_EQ(sink.Count(R"("ad":"banner","call":"hide")"), 0) << "sound off: no banner hidden either";
 
     s.SetSound(0);
     s.Manager().bgmusicplay();
     EXPECT_TRUE(s.Music().IsPlaying());
-    EXPECT_EQ(sink.Count(R"("call":"HideBanner")"), 1);
+    EXPECT_EQ(sink.Count(R"("ad":"banner","call":"hide")"), 1);
 
     s.SetSound(1);
     s.Manager().bgmusicstop();

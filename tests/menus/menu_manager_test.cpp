@@ -51,7 +51,16 @@ TEST(MenuManagerStart, ShowsTheInitialStateAndAsksForTheBannerOnItsFirstFrame) {
     EXPECT_EQ(s.Game().Stack_Peek, G::StartScene);
     EXPECT_FALSE(s.Find("Screens/Title")->ActiveSelf()) << "templates stay templates";
     EXPECT_EQ(StepRecorder::StepsOf("Title"), (Names{"create", "enable", "first"}));
-    EXPECT_EQ(s.GetEngine().GetRecordingAds().banners, 1);
+}
+
+TEST(MenuManagerStart, AsksForTheBannerOnItsFirstFrame) {
+    HeadlessScene s;
+    s.GetEngine().GetRecordingDevice()->networkReachable = true;
+    ASSERT_TRUE(s.MustLoad(MenuSceneText(StandardMenus())));
+    s.Step();
+    RecordingBanner* banner = s.GetEngine().GetRecordingAds().Banner();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->shows, 1);
 }
 
 TEST(MenuManagerStart, TheCopyKeepsTheTemplatesPlacementWithScaleOne) {

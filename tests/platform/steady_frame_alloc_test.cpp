@@ -279,8 +279,9 @@ void PrintTo(const UntracedCase& c, std::ostream* os) {
 
 // Texts longer than a short string's own buffer, so that building them anywhere would show.
 const UntracedCase kUntraced[] = {
-    {"Banner", [](Engine& e) { e.GetAds().ShowBanner(); }},
-    {"Interstitial", [](Engine& e) { e.GetAds().ShowInterstitial(); }},
+    {"AdNetwork", [](Engine& e) { e.GetAds().Initialize("an application identifier longer than a short string"); }},
+    {"RewardedVideo", [](Engine& e) { e.GetAds().RewardBasedVideo().Show(); }},
+    {"VideoReady", [](Engine& e) { (void)e.GetVideoAds().IsReady("a placement with a long name to look up"); }},
     {"Score", [](Engine& e) { e.GetLeaderboard().SubmitScore("the board of the highest scores", 123456); }},
     {"OpenUrl", [](Engine& e) { e.GetDevice().OpenUrl("https://example.invalid/snowlane/rate-us"); }},
     {"Screenshot", [](Engine& e) { e.GetDevice().CaptureScreen("a screenshot with a long name.png"); }},

@@ -334,7 +334,7 @@ TEST(RunLastLife, AHitAfterTheLastLifeChangesNothing) {
     EXPECT_EQ(ShownRow(s, "HUD/Hearts/Heart", 3), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(s.LiveEffects(), 1) << "only the wreck's burst";
     s.Seconds(1.6);
-    EXPECT_EQ(s.CountSince(mark, "\"call\":\"ShowInterstitial\""), 1);
+    EXPECT_EQ(s.CountSince(mark, "How Many Times AD is Callled"), 1);
 }
 
 } // namespace

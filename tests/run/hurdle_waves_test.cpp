@@ -302,7 +302,7 @@ TEST(RunPause, ExitWhilePausedGoesToTheTitleWithTheBanner) {
     // The run leaves the clock stopped; the title screen starts it again.
     EXPECT_FLOAT_EQ(Time::Scale(), 0.0f);
     EXPECT_EQ(s.OneShots(mark, "settingclick"), 1);
-    EXPECT_EQ(s.CountSince(mark, "\"call\":\"ShowBanner\""), 1);
+    EXPECT_EQ(s.CountSince(mark, "BANNER SHOWN"), 1);
 }
 
 // ---- level dressing ----

@@ -83,7 +83,7 @@ TEST(RunMeter, AMeterThatEmptiesAfterAFatalHitAddsNothing) {
     EXPECT_EQ(s.LiveEffects(), effects);
     EXPECT_EQ(s.GetEngine().GetScheduler().PendingCount(s.Ship()), 1u) << "one game-over call only";
     s.Seconds(1.4);
-    EXPECT_EQ(s.CountSince(mark, "\"call\":\"ShowInterstitial\""), 1);
+    EXPECT_EQ(s.CountSince(mark, "How Many Times AD is Callled"), 1);
     EXPECT_TRUE(s.Shown("GameOverPopUp"));
 }
 
@@ -198,7 +198,7 @@ TEST_P(RunGameOverAd, AsksForTheInterstitialUnlessAdsAreRemoved) {
     const size_t mark = s.Mark();
     s.Ship()->Dead();
     s.Seconds(1.6);
-    EXPECT_EQ(s.CountSince(mark, "\"call\":\"ShowInterstitial\""), GetParam().interstitials);
+    EXPECT_EQ(s.CountSince(mark, "How Many Times AD is Callled"), GetParam().interstitials);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}));
@@ -235,7 +235,7 @@ TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
     }
     s.Frames(2);
     EXPECT_EQ(s.Stack(), c.stack);
-    EXPECT_EQ(s.CountSince(mark, "\"call\":\"ShowBanner\""), c.banners);
+    EXPECT_EQ(s.CountSince(mark, "BANNER SHOWN"), c.banners);
     if (c.button == "PlayButton") {
         ASSERT_NE(s.Run(), nullptr);
         EXPECT_NE(s.Run(), first) << "a fresh run screen";

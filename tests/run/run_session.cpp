@@ -16,6 +16,10 @@ SessionConfig RunSession::Config(MemoryTraceSink* sink, uint64_t seed, bool auto
     cfg.trace = sink;
     cfg.seed = seed;
     cfg.autoplay = autoplay;
+    // Online, so that the ad controller's guards pass and its requests show in the trace; every load fails, so
+    // that no advertisement covers the panels the tests press.
+    cfg.online = true;
+    cfg.adLoadsFail = true;
     return cfg;
 }
 
