@@ -24,7 +24,8 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 
 constexpr const char* kFooter =
     "Script: one command a line, '#' starts a comment, T is seconds of unscaled time since start:\n"
-    "  T key down|up|tap Escape|Space|Left|Right\n"
+    "  T key down|up|tap KEY        KEY: Escape, Space, Left, Right, A, D, P, Enter, F11 or Pause\n"
+    "                               (Pause is what the window losing focus presses)\n"
     "  T click PATH                 a tap on the object at PATH (names joined by '/')\n"
     "  T call TARGET.Handler [ARG]  ARG: an integer or a GameState name\n"
     "  T dump TARGET                the object's active flag, position and reflected fields\n"

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input.h"
+
 namespace snow {
 
 namespace {
@@ -19,7 +21,20 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool IsKeyName(const std::string& k) { return k == "Escape" || k == "Space" || k == "Left" || k == "Right"; }
+// Every key the game knows, so that a script can do whatever a player's keyboard, controller or window can.
+bool IsKeyName(const std::string& k) {
+    return EnumTraits<Key>::Info().Find(k) >= 0;
+}
+
+std::string KeyNames() {
+    const auto& names = EnumTraits<Key>::Info().names;
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        list += i == 0 ? "" : i + 1 == names.size() ? " or " : ", ";
+        list += names[i];
+    }
+    return list;
+}
 
 } // namespace
 
@@ -71,7 +86,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
                 return fail("key takes down, up or tap, not '" + w[2] + "'");
             }
             if (!IsKeyName(w[3])) {
-                return fail("unknown key '" + w[3] + "' (Escape, Space, Left or Right)");
+                return fail("unknown key '" + w[3] + "' (" + KeyNames() + ")");
             }
             c.key = w[3];
         } else if (verb == "click") {

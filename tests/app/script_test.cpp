@@ -11,6 +11,15 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
+TEST(Script, PressesEveryKeyAPlayerHas) {
+    for (const char* key : {"Escape", "Space", "Left", "Right", "A", "D", "P", "Enter", "F11", "Pause"}) {
+        ScriptParseResult r = ParseScript(std::string("1 key tap ") + key, "keys.txt");
+        EXPECT_EQ(r.error, "") << key;
+        ASSERT_EQ(r.commands.size(), 1u) << key;
+        EXPECT_EQ(r.commands[0].key, key);
+    }
+}
+
 TEST(Script, ParsesEveryCommandWithCommentsAndBlankLines) {
     const std::string text = "# a run\n"
                              "\n"
@@ -86,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"KeyWithoutKey", "1 key down", "expected: T key down|up|tap KEY"},
         ScriptErrorCase{"KeyWithTooMuch", "1 key down Left Right", "expected: T key down|up|tap KEY"},
         ScriptErrorCase{"KeyAction", "1 key press Left", "key takes down, up or tap, not 'press'"},
-        ScriptErrorCase{"UnknownKey", "1 key tap Enter", "unknown key 'Enter' (Escape, Space, Left or Right)"},
+        ScriptErrorCase{"UnknownKey", "1 key tap Tab",
+                        "unknown key 'Tab' (Escape, Space, Left, Right, A, D, P, Enter, F11 or Pause)"},
+        ScriptErrorCase{"KeyNamesAreCaseSensitive", "1 key tap p",
+                        "unknown key 'p' (Escape, Space, Left, Right, A, D, P, Enter, F11 or Pause)"},
         ScriptErrorCase{"ClickWithoutPath", "1 click", "expected: T click PATH"},
         ScriptErrorCase{"CallWithoutHandler", "1 call MenuManager", "expected TARGET.Handler, not 'MenuManager'"},
         ScriptErrorCase{"CallWithoutTarget", "1 call .PopMenu", "expected TARGET.Handler, not '.PopMenu'"},
