@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build bench sanitize clean
+.PHONY: play test deps build bench sanitize package install-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,5 +28,16 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Installs the build into a temporary prefix and starts the installed game headless.
+install-check: build
+	scripts/check-install.sh $(BUILD)
+
+# A Debian package of a release build: build-package/snowlane_<version>_<arch>.deb, for `apt install ./...deb`.
+package: deps
+	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_BENCH=OFF
+	cmake --build build-package -j $(JOBS) --target snowlane snowlane_icons snowlane_sounds
+	cd build-package && cpack
+	@ls build-package/snowlane_*.deb
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-package

@@ -118,7 +118,7 @@ int RunDesktop(const Options& o) {
         stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
 
         SdlRenderer renderer(window.Renderer(), textures);
-        SdlAudio audio(engine.GetAssets(), GeneratedSoundsDir());
+        SdlAudio audio(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
         SdlInput input(window.Window());
         SdlDevice device(engine, sc.dataDir, renderer);
         // Backends go in before the scene loads: sources that play as they are enabled reach the mixer.

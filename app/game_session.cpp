@@ -1,9 +1,11 @@
 #include "game_session.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
-#include "game_components.h"
 #include "core/game_state.h"
+#include "game_components.h"
 #include "menus/menu_manager.h"
 #include "platform/field_util.h"
 #include "platform/json_writer.h"
@@ -18,10 +20,43 @@ Key KeyFromName(const std::string& name) {
     return k < 0 ? Key::Escape : static_cast<Key>(k);
 }
 
+/// The installed asset folder, found from the binary's own place (`<prefix>/bin` to `<prefix>/share/snowlane`), so
+/// that a moved prefix still works; empty when the binary has no such folder beside it (it runs from its build).
+std::string InstalledAssetsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || self.empty()) {
+        return {};
+    }
+    const fs::path share = (self.parent_path() / SNOWLANE_ASSETS_FROM_BIN).lexically_normal();
+    return fs::is_regular_file(share / "scene.json", ec) ? share.string() : std::string();
+}
+
+bool HasSounds(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".wav") {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-std::string DefaultAssetsDir() { return SNOWLANE_SOURCE_ASSETS; }
-std::string GeneratedSoundsDir() { return std::string(SNOWLANE_BUILD_ASSETS) + "/sounds"; }
+std::string DefaultAssetsDir() {
+    if (std::string installed = InstalledAssetsDir(); !installed.empty()) {
+        return installed;
+    }
+    return SNOWLANE_SOURCE_ASSETS;
+}
+
+std::string SoundsDirFor(const std::string& assetsDir) {
+    const std::string own = assetsDir + "/sounds";
+    return HasSounds(own) ? own : std::string(SNOWLANE_BUILD_ASSETS) + "/sounds";
+}
 
 GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
     if (m_config.assetsDir.empty()) {
@@ -76,7 +111,9 @@ void GameSession::SetScript(std::vector<ScriptCommand> commands) {
     m_next = 0;
 }
 
-bool GameSession::Finished() const { return m_quit || m_engine->QuitRequested(); }
+bool GameSession::Finished() const {
+    return m_quit || m_engine->QuitRequested();
+}
 
 SceneObject* GameSession::FindTarget(const std::string& target) const {
     Scene& scene = m_engine->GetScene();

@@ -19,16 +19,18 @@ struct SessionConfig {
     std::string scenePath; ///< empty: scene.json in the asset folder
     uint64_t seed = 1;
     TraceSink* trace = nullptr;
-    bool autoplay = false; ///< a bot plays: it looks at the screen and feeds input before every frame
+    bool autoplay = false;     ///< a bot plays: it looks at the screen and feeds input before every frame
     float autoplaySlip = 0.0f; ///< the bot's chance to hesitate instead of changing lanes
     bool online = false;       ///< what the headless device answers when asked for network reachability
     bool adLoadsFail = false;  ///< every advertisement load fails, as without any ad to fill it
 };
 
-/// The folder with scene.json and sprites/ that the build knows about.
+/// The folder with scene.json and sprites/: `share/snowlane` beside the binary's own folder when the game is
+/// installed there, else the source tree the build came from.
 std::string DefaultAssetsDir();
-/// The folder where the build writes the generated sounds.
-std::string GeneratedSoundsDir();
+/// The generated sounds: `sounds/` of the asset folder when it holds them (an installed game), else the folder
+/// where the build writes them.
+std::string SoundsDirFor(const std::string& assetsDir);
 
 /// One running game: the engine, its scene and the script that drives it. The executable and the tests share it.
 class GameSession {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/log.h"
+
 namespace snow {
 
 int OpenRunInputs(const Options& options, RunInputs& out) {
@@ -26,11 +28,13 @@ int OpenRunInputs(const Options& options, RunInputs& out) {
 SessionConfig SessionConfigFor(const Options& options, TraceSink* trace, uint64_t defaultSeed) {
     SessionConfig sc;
     sc.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
-    sc.assetsDir = options.assetsDir;
+    sc.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     sc.scenePath = options.scene;
     sc.seed = options.seed.value_or(defaultSeed);
     sc.trace = trace;
     sc.autoplay = options.autoplay;
+    // Before the session exists, so the line reaches the terminal (with --verbose) and not the trace.
+    Log::Info("assets: " + sc.assetsDir);
     return sc;
 }
 
