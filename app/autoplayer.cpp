@@ -23,7 +23,6 @@ constexpr std::array<std::string_view, 7> kTapOrder{
 constexpr std::array<std::string_view, 3> kLaneAnchors{"BackOne", "BackTwo", "BackThree"};
 
 constexpr float kHalfScreenWidth = 360.0f;
-constexpr float kHalfScreenHeight = 640.0f;
 /// A lane change of a press, plus a few frames to see it settle.
 constexpr float kMoveTime = 0.2f;
 /// How far ahead a lane must be clear to stay in it or to end a move in it.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/view.h"
+
 namespace snow {
 
 class Component;
@@ -11,9 +13,11 @@ class SceneObject;
 
 /// One thing to draw, in back-to-front order. Canvases and sprite renderers share one sorting axis: a UI element
 /// takes the sorting order of its nearest canvas, a sprite renderer its own; equal orders keep hierarchy order.
+/// `space` says how the item is seen (see `SpaceOf`).
 struct DrawItem {
     enum class Kind : uint8_t { Image, Text, Sprite };
     Kind kind;
+    DrawSpace space;
     Component* component;
     int32_t layer;
     uint32_t order;

@@ -92,6 +92,16 @@ void Engine::SetAudio(AudioBackend* audio) { m_audio = audio ? audio : &m_record
 
 void Engine::SetDevice(Device* device) { m_device = device ? device : m_recordingDevice.get(); }
 
+Camera* Engine::MainCamera() {
+    // Checked by type: a removed component's slot may hold another one now.
+    if (auto* cached = dynamic_cast<Camera*>(m_mainCamera.GetComponent()); cached && cached->IsActiveAndEnabled()) {
+        return cached;
+    }
+    Camera* found = m_scene->FindFirst<Camera>();
+    m_mainCamera = found;
+    return found;
+}
+
 bool Engine::QuitRequested() const { return m_quit || m_recordingDevice->QuitRequested(); }
 
 void Engine::BeginSceneLoad(std::string name) {
@@ -113,6 +123,7 @@ void Engine::OnAttached(Component& c) {
     }
     if (auto* t = dynamic_cast<BoxTrigger*>(&c)) {
         m_contacts->Add(t);
+        m_ui->AddCollider(t);
     }
     if (auto* btn = dynamic_cast<Button*>(&c)) {
         m_ui->AddButton(btn);
@@ -120,6 +131,9 @@ void Engine::OnAttached(Component& c) {
 }
 
 void Engine::OnActivated(Behaviour& b) {
+    if (b.IsDestroyed()) {
+        return;
+    }
     if (!b.m_created) {
         b.m_created = true;
         b.OnCreate();

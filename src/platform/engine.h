@@ -15,6 +15,7 @@
 #include "platform/preference_store.h"
 #include "platform/random.h"
 #include "platform/recording_ads.h"
+#include "platform/ref.h"
 #include "platform/scene.h"
 #include "platform/scheduler.h"
 #include "platform/sequence_runner.h"
@@ -26,6 +27,7 @@ namespace snow {
 class Behaviour;
 class BoxTrigger;
 class Button;
+class Camera;
 class Graphic;
 class TweenBase;
 class ContactSystem;
@@ -120,6 +122,8 @@ public:
     void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }
     void SetSpritePixels(const SpritePixels* pixels) { m_pixels = pixels; }
     [[nodiscard]] const SpritePixels* GetSpritePixels() const { return m_pixels; }
+    /// The first active, enabled camera of the scene, or none; remembered until it stops being one.
+    [[nodiscard]] Camera* MainCamera();
 
     /// Asks for the scene of that name to replace the loaded one after the current frame; the app's loop loads it.
     void RequestSceneLoad(std::string name) { m_sceneRequest = std::move(name); }
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<ContactSystem> m_contacts;
     std::unique_ptr<UiInput> m_ui;
     std::unique_ptr<Scene> m_scene;
+    Ref<Camera> m_mainCamera;
 
     std::vector<Behaviour*> m_behaviours;
     std::vector<Behaviour*> m_firstFrameQueue;

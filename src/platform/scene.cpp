@@ -209,11 +209,14 @@ void Scene::Destroy(SceneObject* object) {
     }
     for (SceneObject* o : subtree) {
         for (auto& c : o->m_components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsCreated()) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsCreated() && !b->m_destroyed) {
                 b->OnDestroyed();
             }
         }
         for (auto& c : o->m_components) {
+            if (c->m_destroyed) {
+                continue; // destroyed on its own earlier this frame
+            }
             c->m_destroyed = true;
             c->OnDetached();
             m_engine.OnDestroying(*c);
@@ -235,6 +238,35 @@ void Scene::Destroy(SceneObject* object) {
         --m_liveCount;
     }
     ReleaseScratch();
+}
+
+void Scene::DestroyComponent(Component* component) {
+    if (!component || component->m_destroyed || component->m_object->m_destroyed) {
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        m_engine.OnDeactivated(*b);
+        if (b->IsCreated()) {
+            b->OnDestroyed();
+        }
+    }
+    component->m_destroyed = true;
+    component->m_enabled = false;
+    component->OnDetached();
+    m_engine.OnDestroying(*component);
+    m_componentsDestroyed.push_back(component->m_object->m_id);
+}
+
+void Scene::FreeDestroyed() {
+    for (ObjectId id : m_componentsDestroyed) {
+        if (SceneObject* o = Resolve(id)) {
+            while (!o->m_components.empty() && o->m_components.back()->m_destroyed) {
+                o->m_components.pop_back();
+            }
+        }
+    }
+    m_componentsDestroyed.clear();
+    m_graveyard.clear();
 }
 
 void Scene::DestroyAfter(SceneObject* object, float seconds) {
@@ -336,6 +368,9 @@ SceneObject* Scene::CopyTree(const SceneObject& src, SceneObject* parent,
     o->m_components.reserve(src.m_components.size());
     o->m_children.reserve(src.m_children.size());
     for (const auto& c : src.m_components) {
+        if (c->IsDestroyed()) {
+            continue;
+        }
         const ComponentType* type = ComponentRegistry::Get().Find(c->TypeName());
         if (type) {
             o->Attach(type->create());
@@ -376,7 +411,8 @@ SceneObject* Scene::Copy(const SceneObject& source, Vec3 worldPosition, Vec3 wor
         // Components pair up in order by type; one that could not be copied is skipped on the source side.
         size_t j = 0;
         for (size_t i = 0; i < from->m_components.size() && j < to->m_components.size(); ++i) {
-            if (from->m_components[i]->TypeName() != to->m_components[j]->TypeName()) {
+            if (from->m_components[i]->IsDestroyed() ||
+                from->m_components[i]->TypeName() != to->m_components[j]->TypeName()) {
                 continue;
             }
             CollectFields(*from->m_components[i], srcFields);

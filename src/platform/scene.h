@@ -101,8 +101,12 @@ public:
 
     /// Destroys the objects whose delayed destroy is due.
     void RunDelayedDestroys(double scaledNow);
+    /// Destroys one component and leaves its object: a behaviour gets its disable and destroy steps, and the
+    /// component reads as none from here on. Its slot is given back at the end of the frame if no later component
+    /// holds one (slots are never renumbered, so references to the others stay right).
+    void DestroyComponent(Component* component);
     /// Frees the memory of objects destroyed during this frame; every system has dropped them by now.
-    void FreeDestroyed() { m_graveyard.clear(); }
+    void FreeDestroyed();
 
     // Used by SceneObject.
     void OnActiveChanged(SceneObject* object);
@@ -147,6 +151,7 @@ private:
     std::vector<uint32_t> m_free;
     std::vector<SceneObject*> m_roots;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
+    std::vector<ObjectId> m_componentsDestroyed;
     std::vector<DelayedDestroy> m_delayed;
     // Working lists kept from frame to frame, so that showing, hiding, destroying and copying objects reuse their
     // capacity. One per nesting level, as a step run by one pass may start another; deques, because growing one by

@@ -76,7 +76,7 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
                 return t;
             }
         }
@@ -86,7 +86,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         out.clear();
         for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
                 out.push_back(t);
             }
         }
@@ -102,7 +102,7 @@ public:
     Component* Attach(std::unique_ptr<Component> component);
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
     [[nodiscard]] Component* ComponentAt(uint16_t slot) const {
-        return slot < m_components.size() ? m_components[slot].get() : nullptr;
+        return slot < m_components.size() && !m_components[slot]->IsDestroyed() ? m_components[slot].get() : nullptr;
     }
 
 private:

@@ -18,7 +18,7 @@ const EnumInfo& EnumTraits<TextAlign>::Info() {
 }
 
 const EnumInfo& EnumTraits<CanvasRenderMode>::Info() {
-    static constexpr std::array<std::string_view, 3> names{"ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace"};
+    static constexpr std::array<std::string_view, 2> names{"ScreenSpace", "WorldSpace"};
     static const EnumInfo info{"CanvasRenderMode", names};
     return info;
 }
@@ -175,11 +175,18 @@ void SpriteRenderer::reflect(Reflector& r) {
     r.field("flipX", flipX);
 }
 
+Vec2 SpriteRenderer::SpriteSize() const {
+    const Vec2 px = Engine::Get().GetAssets().NativeSize(sprite);
+    return {px.x / kPixelsPerUnit, px.y / kPixelsPerUnit};
+}
+
 Rect SpriteRenderer::Bounds() const {
-    Vec2 size = Engine::Get().GetAssets().NativeSize(sprite);
-    Vec3 pos = Object().Position();
-    Vec3 scale = Object().WorldScale();
-    return {pos.x, pos.y, std::fabs(size.x * scale.x), std::fabs(size.y * scale.y)};
+    // Drawn at native pixels in either space, and canvas units are pixels: in world units it is the same size.
+    const Vec2 size = SpriteSize();
+    const Vec3 pos = Object().Position();
+    const Vec3 scale = Object().WorldScale();
+    const Vec2 centre = SpaceToWorld(SpaceOf(Object()), {pos.x, pos.y});
+    return {centre.x, centre.y, std::fabs(size.x * scale.x), std::fabs(size.y * scale.y)};
 }
 
 void Camera::reflect(Reflector& r) {
@@ -189,10 +196,10 @@ void Camera::reflect(Reflector& r) {
 }
 
 Vec3 Camera::ScreenToWorld(Vec2 screen) const {
-    // The virtual screen is 1280 units high; the camera shows 2 * orthographicSize world units.
-    float k = orthographicSize / 640.0f;
-    Vec3 p = Object().Position();
-    return {p.x + screen.x * k, p.y + screen.y * k, 0.0f};
+    const Vec2 w = FrameViews::Through(this).world.FromScreen(screen);
+    return {w.x, w.y, 0.0f};
 }
+
+Vec2 Camera::WorldToScreen(Vec3 world) const { return FrameViews::Through(this).world.ToScreen({world.x, world.y}); }
 
 } // namespace snow

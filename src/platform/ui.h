@@ -6,11 +6,13 @@
 
 #include "platform/behaviour.h"
 #include "platform/input.h"
+#include "platform/view.h"
 
 namespace snow {
 
 enum class TextAlign : int32_t { Left, Center, Right };
-enum class CanvasRenderMode : int32_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+/// A screen-space canvas is drawn as the camera at home sees it; a world-space one as the camera sees it now.
+enum class CanvasRenderMode : int32_t { ScreenSpace, WorldSpace };
 
 template <>
 struct EnumTraits<TextAlign> {
@@ -127,22 +129,25 @@ private:
     bool m_pressed = false;
 };
 
-/// The root of a group of UI elements; groups are drawn in sorting order.
+/// The root of a group of UI elements, laid out in virtual screen units; groups are drawn in sorting order.
 class Canvas final : public Component {
     SNOW_COMPONENT(Canvas)
 public:
     void reflect(Reflector& r) override;
     int32_t sortingOrder = 0;
-    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
 };
 
-/// A picture in the world at its native size times the object's scale.
+/// A picture at its native size times the object's scale: in screen units under a canvas, at a hundred pixels per
+/// world unit under none.
 class SpriteRenderer final : public Component {
     SNOW_COMPONENT(SpriteRenderer)
 public:
     void reflect(Reflector& r) override;
-    /// The drawn rectangle in world units.
+    /// The drawn rectangle in world units (turns left out).
     [[nodiscard]] Rect Bounds() const;
+    /// The picture's own size in world units, before any scale; zero without a picture.
+    [[nodiscard]] Vec2 SpriteSize() const;
 
     Sprite sprite;
     Color color;
@@ -150,14 +155,17 @@ public:
     bool flipX = false;
 };
 
-/// The main camera: an orthographic view whose half-height is `orthographicSize` world units.
+/// An orthographic view whose half-height is `orthographicSize` world units, centred on its object's position. The
+/// main camera is the first active one of the scene.
 class Camera final : public Component {
     SNOW_COMPONENT(Camera)
 public:
     void reflect(Reflector& r) override;
-    /// Virtual screen units (centre origin, y up) to world units.
+    /// Virtual screen units (centre origin, y up) to world units; z is 0.
     [[nodiscard]] Vec3 ScreenToWorld(Vec2 screen) const;
-    float orthographicSize = 640.0f;
+    /// World units to virtual screen units.
+    [[nodiscard]] Vec2 WorldToScreen(Vec3 world) const;
+    float orthographicSize = kHomeOrthographicSize;
     Color background{0.85f, 0.93f, 1.0f, 1.0f};
 };
 

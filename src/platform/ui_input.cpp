@@ -3,23 +3,72 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/box_trigger.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
 namespace snow {
 
+namespace {
+// How far (virtual screen units) a held pointer may wander and still count as a tap rather than a drag.
+constexpr float kTapSlop = 12.0f;
+
+bool IsSelfOrAncestor(const SceneObject& maybeAncestor, const SceneObject* o) {
+    for (; o; o = o->Parent()) {
+        if (o == &maybeAncestor) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 UiInput::UiInput(Engine& engine) : m_engine(engine) {
     m_buttons.reserve(64);
+    m_colliders.reserve(64);
     m_keyClicks.reserve(8);
     m_drawList.reserve(256);
 }
 
 void UiInput::Flush() {
     std::erase_if(m_buttons, [](Button* b) { return b->IsDestroyed(); });
+    std::erase_if(m_colliders, [](BoxTrigger* c) { return c->IsDestroyed(); });
+}
+
+Vec2 UiInput::ScreenPointOf(const SceneObject& object) {
+    const Vec3 p = object.Position();
+    return FrameViews::Through(m_engine.MainCamera()).Of(SpaceOf(object, DrawSpace::ScreenCanvas)).ToScreen({p.x, p.y});
+}
+
+BoxTrigger* UiInput::HeldCollider() const {
+    BoxTrigger* held = m_held.Get();
+    return m_pointerHeld && held ? held : nullptr;
+}
+
+BoxTrigger* UiInput::ColliderAt(Vec2 point) {
+    Graphic* cover = HitTest(point);
+    const FrameViews views = FrameViews::Through(m_engine.MainCamera());
+    BoxTrigger* found = nullptr;
+    for (BoxTrigger* c : m_colliders) {
+        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (cover && !IsSelfOrAncestor(c->Object(), &cover->Object())) {
+            continue;
+        }
+        const ViewTransform& view = views.Of(SpaceOf(c->Object()));
+        const Rect box = c->WorldRect();
+        const Vec2 centre = view.ToScreen({box.cx, box.cy});
+        if (Rect{centre.x, centre.y, box.w * view.scale, box.h * view.scale}.Contains(point.x, point.y)) {
+            found = c; // later ones lie over earlier ones
+        }
+    }
+    return found;
 }
 
 Graphic* UiInput::HitTest(Vec2 point) {
     BuildDrawList(m_engine.GetScene(), m_drawList);
+    const FrameViews views = FrameViews::Through(m_engine.MainCamera());
     for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) {
         if (it->kind == DrawItem::Kind::Sprite) {
             continue;
@@ -29,10 +78,13 @@ Graphic* UiInput::HitTest(Vec2 point) {
             continue;
         }
         const SceneObject& o = g->Object();
-        Vec3 pos = o.Position();
-        Vec3 scale = o.WorldScale();
-        Vec2 size = o.Size();
-        Rect r{pos.x, pos.y, std::fabs(size.x * scale.x), std::fabs(size.y * scale.y)};
+        const ViewTransform& view = views.Of(it->space);
+        const Vec3 pos = o.Position();
+        const Vec2 centre = view.ToScreen({pos.x, pos.y});
+        const Vec3 scale = o.WorldScale();
+        const Vec2 size = o.Size();
+        const Rect r{centre.x, centre.y, std::fabs(size.x * scale.x * view.scale),
+                     std::fabs(size.y * scale.y * view.scale)};
         if (!r.Contains(point.x, point.y)) {
             continue;
         }
@@ -62,14 +114,8 @@ Button* UiInput::ButtonAt(Vec2 point) {
 }
 
 bool UiInput::Reaches(const SceneObject& object) {
-    Vec3 p = object.Position();
-    Graphic* top = HitTest({p.x, p.y});
-    for (const SceneObject* o = top ? &top->Object() : nullptr; o; o = o->Parent()) {
-        if (o == &object) {
-            return true;
-        }
-    }
-    return top == nullptr;
+    Graphic* top = HitTest(ScreenPointOf(object));
+    return top == nullptr || IsSelfOrAncestor(object, &top->Object());
 }
 
 void UiInput::Process(InputState& input) {
@@ -84,14 +130,33 @@ void UiInput::Process(InputState& input) {
             if (b) {
                 b->SetPressed(true);
             }
+            m_held = ColliderAt(e.position);
+            m_pointerHeld = true;
+            m_dragging = false;
+            m_pressPosition = e.position;
+            m_pointerPosition = e.position;
             break;
         }
         case PointerEvent::Type::Move:
+            m_pointerPosition = e.position;
+            if (BoxTrigger* held = HeldCollider(); held && !m_dragging) {
+                const float dx = e.position.x - m_pressPosition.x;
+                const float dy = e.position.y - m_pressPosition.y;
+                m_dragging = dx * dx + dy * dy > kTapSlop * kTapSlop;
+                Button* b = m_pressed.Get();
+                if (m_dragging && b && IsSelfOrAncestor(held->Object(), &b->Object())) {
+                    b->SetPressed(false);
+                    m_pressed = nullptr;
+                }
+            }
             if (Button* b = m_pressed.Get()) {
                 b->SetPressed(ButtonAt(e.position) == b);
             }
             break;
         case PointerEvent::Type::Up: {
+            m_pointerPosition = e.position;
+            m_pointerHeld = false;
+            m_held = nullptr;
             Button* b = m_pressed.Get();
             m_pressed = nullptr;
             if (b) {
@@ -118,10 +183,7 @@ void UiInput::Process(InputState& input) {
     }
     // A key is a tap on its button: a button that a panel covers (the pause panel over the lane buttons) does not
     // take it either.
-    std::erase_if(m_keyClicks, [&](const KeyClick& c) {
-        Vec3 p = c.button->Object().Position();
-        return ButtonAt({p.x, p.y}) != c.button;
-    });
+    std::erase_if(m_keyClicks, [&](const KeyClick& c) { return ButtonAt(ScreenPointOf(c.button->Object())) != c.button; });
     // A click may disable or destroy another button of the same frame's keys: each is checked again.
     for (const KeyClick& c : m_keyClicks) {
         if (!c.button->IsDestroyed() && c.button->IsClickable()) {

@@ -8,18 +8,26 @@
 
 namespace snow {
 
+class BoxTrigger;
 class Button;
 class Engine;
 class Graphic;
+class SceneObject;
 
 /// Pointer hit testing and button dispatch. A press picks the topmost raycast target under the pointer; the button
 /// on it (or on its nearest ancestor) is pressed, and a release over the same button clicks it. Targets without a
 /// button block what lies below them.
+///
+/// A press also takes the 2D collider (box trigger) under the pointer, unless a raycast target outside the
+/// collider's own object covers it there; the collider stays held until the pointer is released, which is how
+/// objects are dragged. Once a held pointer has moved further than a tap would, a button pressed inside the held
+/// collider's object is let go without a click: dragging a row of buttons does not press one.
 class UiInput {
 public:
     explicit UiInput(Engine& engine);
 
     void AddButton(Button* button) { m_buttons.push_back(button); }
+    void AddCollider(BoxTrigger* collider) { m_colliders.push_back(collider); }
     void Flush();
     /// Handles this frame's pointer events and button keys; a key that clicks a button is taken by it.
     void Process(InputState& input);
@@ -32,6 +40,16 @@ public:
     /// its centre, as a popup's full-screen backdrop lies over the screen below. What lies inside the object (its
     /// own panels) does not cover it.
     [[nodiscard]] bool Reaches(const SceneObject& object);
+    /// The collider that a press at this point would take, or none.
+    [[nodiscard]] BoxTrigger* ColliderAt(Vec2 point);
+
+    /// The collider that the pointer was pressed on and still holds, or none once released or gone.
+    [[nodiscard]] BoxTrigger* HeldCollider() const;
+    [[nodiscard]] bool PointerHeld() const { return m_pointerHeld; }
+    /// The pointer's last known place, in virtual screen units.
+    [[nodiscard]] Vec2 PointerPosition() const { return m_pointerPosition; }
+    /// Where a UI object's position is on the screen now, in virtual screen units.
+    [[nodiscard]] Vec2 ScreenPointOf(const SceneObject& object);
 
 private:
     Engine& m_engine;
@@ -41,8 +59,14 @@ private:
         Key key;
     };
     std::vector<KeyClick> m_keyClicks;
+    std::vector<BoxTrigger*> m_colliders;
     std::vector<DrawItem> m_drawList;
     Ref<Button> m_pressed;
+    Ref<BoxTrigger> m_held;
+    Vec2 m_pressPosition;
+    Vec2 m_pointerPosition;
+    bool m_pointerHeld = false;
+    bool m_dragging = false;
 };
 
 } // namespace snow

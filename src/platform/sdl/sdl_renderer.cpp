@@ -37,34 +37,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures) : m_ren
     m_items.reserve(512);
 }
 
-const Camera* SdlRenderer::FindCamera(Engine& engine) {
-    auto* cached = dynamic_cast<Camera*>(m_camera.GetComponent());
-    if (cached && cached->IsActiveAndEnabled()) {
-        return cached;
-    }
-    Camera* found = engine.GetScene().FindFirst<Camera>();
-    m_camera = found;
-    return found;
-}
-
-Vec2 SdlRenderer::WorldToVirtual(Vec3 world) const {
-    return {(world.x - m_view.cameraPosition.x) / m_view.unitsPerPixel,
-            (world.y - m_view.cameraPosition.y) / m_view.unitsPerPixel};
-}
-
 void SdlRenderer::DrawFrame(Engine& engine) {
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
     m_letterbox = Letterbox(static_cast<float>(outW), static_cast<float>(outH));
 
-    Color background = kNoCameraBackground;
-    m_view = {};
-    if (const Camera* camera = FindCamera(engine)) {
-        background = camera->background;
-        m_view.cameraPosition = camera->Object().Position();
-        m_view.unitsPerPixel = camera->orthographicSize > 0.0f ? camera->orthographicSize / 640.0f : 1.0f;
-    }
+    const Camera* camera = engine.MainCamera();
+    const Color background = camera ? camera->background : kNoCameraBackground;
+    m_views = FrameViews::Through(camera);
 
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -83,15 +64,16 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     BuildDrawList(engine.GetScene(), m_items);
     m_itemsDrawn = 0;
     for (const DrawItem& item : m_items) {
+        const ViewTransform& view = m_views.Of(item.space);
         switch (item.kind) {
         case DrawItem::Kind::Image:
-            DrawImage(*static_cast<const Image*>(item.component));
+            DrawImage(*static_cast<const Image*>(item.component), view);
             break;
         case DrawItem::Kind::Text:
-            DrawText(*static_cast<const Text*>(item.component));
+            DrawText(*static_cast<const Text*>(item.component), view);
             break;
         case DrawItem::Kind::Sprite:
-            DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+            DrawSprite(*static_cast<const SpriteRenderer*>(item.component), item.space, view);
             break;
         }
     }
@@ -158,7 +140,7 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     SDL_RenderGeometry(m_renderer, nullptr, v, 4, kIndices, 6);
 }
 
-void SdlRenderer::DrawImage(const Image& image) {
+void SdlRenderer::DrawImage(const Image& image, const ViewTransform& view) {
     const SceneObject& o = image.Object();
     Color tint = image.color;
     tint.a = image.DrawnAlpha();
@@ -184,7 +166,8 @@ void SdlRenderer::DrawImage(const Image& image) {
     const Vec3 p = o.Position();
     const Vec3 scale = o.WorldScale();
     const Vec2 size = o.Size();
-    Quad q{{p.x, p.y}, {size.x * scale.x, size.y * scale.y}, o.WorldRotationZ()};
+    Quad q{view.ToScreen({p.x, p.y}), {size.x * scale.x * view.scale, size.y * scale.y * view.scale},
+           o.WorldRotationZ()};
     if (texture && image.preserveAspect) {
         int tw = 0;
         int th = 0;
@@ -199,7 +182,7 @@ void SdlRenderer::DrawImage(const Image& image) {
     DrawQuad(texture, q, image.fillAmount, tint, texture && m_textures.IsOpaque(image.sprite));
 }
 
-void SdlRenderer::DrawText(const Text& text) {
+void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     const float alpha = text.DrawnAlpha();
     if (alpha <= 0.0f) {
         return;
@@ -211,7 +194,8 @@ void SdlRenderer::DrawText(const Text& text) {
         return;
     }
     const Vec3 p = o.Position();
-    const Vec3 scale = o.WorldScale();
+    const Vec3 worldScale = o.WorldScale();
+    const Vec3 scale{worldScale.x * view.scale, worldScale.y * view.scale, worldScale.z};
     const float rotation = o.WorldRotationZ();
     // Placed within the object's rectangle in its own frame, then turned with it.
     float localX = 0.0f;
@@ -223,19 +207,20 @@ void SdlRenderer::DrawText(const Text& text) {
     }
     const float rad = Radians(rotation);
     const Vec2 offset{localX * scale.x * std::cos(rad), localX * scale.x * std::sin(rad)};
-    const Vec2 centre{p.x + offset.x, p.y + offset.y};
+    const Vec2 centre = view.ToScreen({p.x, p.y});
+    const Vec2 placed{centre.x + offset.x, centre.y + offset.y};
     if (pic->outline) {
         const float grow = static_cast<float>(2 * pic->outlineWidth);
-        const Quad ring{centre, {(w + grow) * scale.x, (static_cast<float>(pic->height) + grow) * scale.y}, rotation};
+        const Quad ring{placed, {(w + grow) * scale.x, (static_cast<float>(pic->height) + grow) * scale.y}, rotation};
         Color outline = text.outlineColor;
         outline.a *= alpha;
         DrawQuad(pic->outline, ring, 1.0f, outline);
     }
-    const Quad q{centre, {w * scale.x, static_cast<float>(pic->height) * scale.y}, rotation};
+    const Quad q{placed, {w * scale.x, static_cast<float>(pic->height) * scale.y}, rotation};
     DrawQuad(pic->fill, q, 1.0f, {text.color.r, text.color.g, text.color.b, alpha});
 }
 
-void SdlRenderer::DrawSprite(const SpriteRenderer& sprite) {
+void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, DrawSpace space, const ViewTransform& view) {
     if (sprite.sprite.IsNone() || sprite.color.a <= 0.0f) {
         return;
     }
@@ -243,15 +228,20 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite) {
     if (!texture) {
         return;
     }
-    int tw = 0;
-    int th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    // The picture's native size, whatever size its texture was made at.
+    Vec2 px = m_textures.Assets().NativeSize(sprite.sprite);
+    if (px.x <= 0.0f || px.y <= 0.0f) {
+        int tw = 0;
+        int th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        px = {static_cast<float>(tw), static_cast<float>(th)};
+    }
     const SceneObject& o = sprite.Object();
     const Vec3 scale = o.WorldScale();
-    Quad q{WorldToVirtual(o.Position()),
-           {static_cast<float>(tw) * scale.x / m_view.unitsPerPixel,
-            static_cast<float>(th) * scale.y / m_view.unitsPerPixel},
-           o.WorldRotationZ()};
+    const Vec3 p = o.Position();
+    // Canvas units are pixels; a world unit is a hundred of them.
+    const float k = view.scale / (space == DrawSpace::World ? kPixelsPerUnit : 1.0f);
+    Quad q{view.ToScreen({p.x, p.y}), {px.x * scale.x * k, px.y * scale.y * k}, o.WorldRotationZ()};
     if (sprite.flipX) {
         q.size.x = -q.size.x;
     }

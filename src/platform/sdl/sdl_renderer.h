@@ -8,13 +8,13 @@
 #include "platform/engine.h"
 #include "platform/ref.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/view.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace snow {
 
-class Camera;
 class Image;
 class SpriteRenderer;
 class Text;
@@ -38,30 +38,23 @@ public:
     [[nodiscard]] size_t ItemsDrawn() const { return m_itemsDrawn; }
 
 private:
-    struct View {
-        Vec3 cameraPosition;
-        float unitsPerPixel = 1.0f; ///< world units per virtual screen unit
-    };
     struct Quad {
         Vec2 centre;    ///< of the full rectangle, virtual units
         Vec2 size;      ///< of the full rectangle, virtual units, signed (negative flips)
         float rotation; ///< degrees, counter-clockwise
     };
 
-    void DrawImage(const Image& image);
-    void DrawText(const Text& text);
-    void DrawSprite(const SpriteRenderer& sprite);
+    void DrawImage(const Image& image, const ViewTransform& view);
+    void DrawText(const Text& text, const ViewTransform& view);
+    void DrawSprite(const SpriteRenderer& sprite, DrawSpace space, const ViewTransform& view);
     /// Draws `texture` (or a plain rectangle when null) over the quad, of which only the share `fill` from the left
     /// is drawn, tinted with `tint`. An `opaque` picture drawn unturned and at full alpha is copied without blending.
     void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false);
-    [[nodiscard]] Vec2 WorldToVirtual(Vec3 world) const;
-    const Camera* FindCamera(Engine& engine);
 
     SDL_Renderer* m_renderer;
     TextureCache& m_textures;
     Letterbox m_letterbox;
-    View m_view;
-    Ref<Camera> m_camera;
+    FrameViews m_views;
     std::vector<DrawItem> m_items;
     uint64_t m_frames = 0;
     size_t m_itemsDrawn = 0;

@@ -31,6 +31,8 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
+    [[nodiscard]] const AssetTable& Assets() const { return m_assets; }
+
     /// Loads a sprite's picture now (the loading screen walks them all); false when its file cannot be read.
     bool LoadSprite(Sprite sprite);
     /// Loads many sprites at once, rasterising on worker threads; `progress(loaded so far)` runs on this thread

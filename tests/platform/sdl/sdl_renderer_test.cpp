@@ -171,7 +171,7 @@ TEST(SdlRendererDrawing, TurnsScalesAndFlipsWithTheObject) {
          "components": [{"type": "Image", "sprite": "tall"}]},
         {"name": "Big", "position": [0, -100], "scale": [2, 2, 1], "size": [50, 50],
          "components": [{"type": "Image", "color": "#00ff00"}]},
-        {"name": "Flipped", "position": [0, -400], "components": [{"type": "SpriteRenderer", "sprite": "half", "flipX": true}]}
+        {"name": "Flipped", "position": [0, -4], "components": [{"type": "SpriteRenderer", "sprite": "half", "flipX": true}]}
     )")));
     s.Step();
     s.Keep("frame");
