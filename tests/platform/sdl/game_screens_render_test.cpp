@@ -10,100 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game_session.h"
 #include "platform/scene_object.h"
-#include "platform/sdl/offscreen_renderer.h"
-#include "platform/sdl/offscreen_target.h"
-#include "trace_sinks.h"
+#include "support/rendered_game.h"
 
 namespace snow::test {
 namespace {
-
-constexpr int kWidth = 720;
-constexpr int kHeight = 1280;
-
-class RenderedGame {
-public:
-    explicit RenderedGame(bool autoplay = false) {
-        SessionConfig config;
-        config.trace = &m_trace;
-        config.seed = 3;
-        config.autoplay = autoplay;
-        m_session = std::make_unique<GameSession>(config);
-        m_loaded = m_session->Load();
-        Engine& e = m_session->GetEngine();
-        m_pictures = std::make_unique<OffscreenRenderer>(e, e.Config().assetsDir + "/sprites", kWidth, kHeight);
-        m_pictures->Attach();
-    }
-
-    [[nodiscard]] bool Ready() const { return m_loaded && m_pictures->Ok(); }
-    GameSession& Session() { return *m_session; }
-    SceneObject* Find(const std::string& path) { return m_session->GetEngine().GetScene().FindPath(path); }
-
-    /// Draws the frame again without moving time.
-    void Redraw() { m_session->Frame(0.0f); }
-
-    /// The pixels inside an object's rectangle (its size times its world scale), row by row; the whole screen for
-    /// an object without a size of its own (a group).
-    std::vector<uint32_t> Region(const SceneObject& o) {
-        const Vec3 p = o.Position();
-        const Vec3 s = o.WorldScale();
-        const bool group = o.Size().x <= 0.0f || o.Size().y <= 0.0f;
-        const int w = group ? kWidth : static_cast<int>(o.Size().x * s.x);
-        const int h = group ? kHeight : static_cast<int>(o.Size().y * s.y);
-        const int left = group ? 0 : static_cast<int>(p.x) + kWidth / 2 - w / 2;
-        const int top = group ? 0 : kHeight / 2 - static_cast<int>(p.y) - h / 2;
-        std::vector<uint32_t> out;
-        for (int y = std::max(top, 0); y < std::min(top + h, kHeight); ++y) {
-            for (int x = std::max(left, 0); x < std::min(left + w, kWidth); ++x) {
-                out.push_back(m_pictures->Target().PixelAt(x, y));
-            }
-        }
-        return out;
-    }
-
-    /// How many pixels of the object's rectangle change when its active flag is flipped (and flipped back).
-    size_t ChangedByToggling(SceneObject& o) {
-        Redraw();
-        const std::vector<uint32_t> before = Region(o);
-        o.SetActive(!o.ActiveSelf());
-        Redraw();
-        const std::vector<uint32_t> after = Region(o);
-        o.SetActive(!o.ActiveSelf());
-        Redraw();
-        size_t changed = 0;
-        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
-            changed += before[i] != after[i] ? 1 : 0;
-        }
-        return changed;
-    }
-
-    /// Distinct colours on a coarse grid: a blank or one-colour frame has one or two.
-    size_t DistinctColours() {
-        std::vector<uint32_t> seen;
-        for (int y = 0; y < kHeight; y += 16) {
-            for (int x = 0; x < kWidth; x += 16) {
-                uint32_t c = m_pictures->Target().PixelAt(x, y);
-                if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
-                    seen.push_back(c);
-                }
-            }
-        }
-        return seen.size();
-    }
-
-    void Keep(const std::string& name) {
-        const std::string dir = std::string(SNOWLANE_TEST_OUTPUT) + "/screens";
-        std::filesystem::create_directories(dir);
-        m_pictures->SaveShot(dir + "/" + name + ".png");
-    }
-
-private:
-    MemoryTraceSink m_trace;
-    std::unique_ptr<GameSession> m_session;
-    std::unique_ptr<OffscreenRenderer> m_pictures;
-    bool m_loaded = false;
-};
 
 /// Drawn where it stands: hiding it changes a good share of its rectangle.
 void ExpectDrawn(RenderedGame& g, const std::string& path, double share = 0.05) {

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_session.h"
+#include "platform/scene_object.h"
+#include "platform/sdl/offscreen_renderer.h"
+#include "platform/sdl/offscreen_target.h"
+#include "trace_sinks.h"
+
+namespace snow::test {
+
+inline constexpr int kShotWidth = 720;
+inline constexpr int kShotHeight = 1280;
+
+/// The default scene played by a game session, every frame drawn offscreen at the virtual screen's size.
+class RenderedGame {
+public:
+    explicit RenderedGame(bool autoplay = false) {
+        SessionConfig config;
+        config.trace = &m_trace;
+        config.seed = 3;
+        config.autoplay = autoplay;
+        m_session = std::make_unique<GameSession>(config);
+        m_loaded = m_session->Load();
+        Engine& e = m_session->GetEngine();
+        m_pictures = std::make_unique<OffscreenRenderer>(e, e.Config().assetsDir + "/sprites", kShotWidth, kShotHeight);
+        m_pictures->Attach();
+    }
+
+    [[nodiscard]] bool Ready() const { return m_loaded && m_pictures->Ok(); }
+    GameSession& Session() { return *m_session; }
+    SceneObject* Find(const std::string& path) { return m_session->GetEngine().GetScene().FindPath(path); }
+
+    /// Draws the frame again without moving time.
+    void Redraw() { m_session->Frame(0.0f); }
+
+    /// The pixels inside an object's rectangle (its size times its world scale), row by row; the whole screen for
+    /// an object without a size of its own (a group).
+    std::vector<uint32_t> Region(const SceneObject& o) {
+        const Vec3 p = o.Position();
+        const Vec3 s = o.WorldScale();
+        const bool group = o.Size().x <= 0.0f || o.Size().y <= 0.0f;
+        const int w = group ? kShotWidth : static_cast<int>(o.Size().x * s.x);
+        const int h = group ? kShotHeight : static_cast<int>(o.Size().y * s.y);
+        const int left = group ? 0 : static_cast<int>(p.x) + kShotWidth / 2 - w / 2;
+        const int top = group ? 0 : kShotHeight / 2 - static_cast<int>(p.y) - h / 2;
+        std::vector<uint32_t> out;
+        for (int y = std::max(top, 0); y < std::min(top + h, kShotHeight); ++y) {
+            for (int x = std::max(left, 0); x < std::min(left + w, kShotWidth); ++x) {
+                out.push_back(m_pictures->Target().PixelAt(x, y));
+            }
+        }
+        return out;
+    }
+
+    /// How many pixels of the object's rectangle change when its active flag is flipped (and flipped back).
+    size_t ChangedByToggling(SceneObject& o) {
+        Redraw();
+        const std::vector<uint32_t> before = Region(o);
+        o.SetActive(!o.ActiveSelf());
+        Redraw();
+        const std::vector<uint32_t> after = Region(o);
+        o.SetActive(!o.ActiveSelf());
+        Redraw();
+        size_t changed = 0;
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            changed += before[i] != after[i] ? 1 : 0;
+        }
+        return changed;
+    }
+
+    /// Distinct colours on a coarse grid: a blank or one-colour frame has one or two.
+    size_t DistinctColours() {
+        std::vector<uint32_t> seen;
+        for (int y = 0; y < kShotHeight; y += 16) {
+            for (int x = 0; x < kShotWidth; x += 16) {
+                uint32_t c = m_pictures->Target().PixelAt(x, y);
+                if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
+                    seen.push_back(c);
+                }
+            }
+        }
+        return seen.size();
+    }
+
+    /// Every pixel of the last frame, row by row.
+    std::vector<uint32_t> Screen() {
+        std::vector<uint32_t> out;
+        out.reserve(static_cast<size_t>(kShotWidth) * kShotHeight);
+        for (int y = 0; y < kShotHeight; ++y) {
+            for (int x = 0; x < kShotWidth; ++x) {
+                out.push_back(m_pictures->Target().PixelAt(x, y));
+            }
+        }
+        return out;
+    }
+
+    void Keep(const std::string& name) {
+        const std::string dir = std::string(SNOWLANE_TEST_OUTPUT) + "/screens";
+        std::filesystem::create_directories(dir);
+        m_pictures->SaveShot(dir + "/" + name + ".png");
+    }
+
+private:
+    MemoryTraceSink m_trace;
+    std::unique_ptr<GameSession> m_session;
+    std::unique_ptr<OffscreenRenderer> m_pictures;
+    bool m_loaded = false;
+};
+
+} // namespace snow::test
