@@ -192,6 +192,7 @@ Rect SpriteRenderer::Bounds() const {
 void Camera::reflect(Reflector& r) {
     Component::reflect(r);
     r.field("orthographicSize", orthographicSize);
+    r.field("viewOffset", viewOffset);
     r.field("background", background);
 }
 

@@ -166,6 +166,9 @@ public:
     /// World units to virtual screen units.
     [[nodiscard]] Vec2 WorldToScreen(Vec3 world) const;
     float orthographicSize = kHomeOrthographicSize;
+    /// World units added to where the camera looks without moving its object, so that a shake and a move of the
+    /// object (a zoom) never fight over its position.
+    Vec2 viewOffset;
     Color background{0.85f, 0.93f, 1.0f, 1.0f};
 };
 

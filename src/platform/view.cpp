@@ -10,7 +10,7 @@ FrameViews FrameViews::Through(const Camera* camera) {
     float size = kHomeOrthographicSize;
     if (camera) {
         const Vec3 p = camera->Object().Position();
-        position = {p.x, p.y};
+        position = {p.x + camera->viewOffset.x, p.y + camera->viewOffset.y};
         if (camera->orthographicSize > 0.0f) {
             size = camera->orthographicSize;
         }

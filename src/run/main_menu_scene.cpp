@@ -14,9 +14,9 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "run/cc_cloud_paralax.h"
-#include "run/extension_methods.h"
 #include "run/ship_collision.h"
 #include "services/ads_caller_manager.h"
+#include "visual/extension_methods.h"
 
 namespace snow {
 

@@ -17,7 +17,7 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "run/cc_cloud_paralax.h"
-#include "run/extension_methods.h"
+#include "visual/extension_methods.h"
 #include "run/main_menu_scene.h"
 #include "services/ads_caller_manager.h"
 

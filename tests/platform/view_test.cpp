@@ -88,6 +88,9 @@ TEST(FrameViews, AWorldCanvasAtTheHomeCameraIsSeenExactlyAsAScreenCanvas) {
     EXPECT_EQ(zoomed.worldCanvas.ToScreen({100, 0}), (Vec2{0, 0})) << "canvas x 100 is world x 1, under the camera";
     EXPECT_EQ(zoomed.worldCanvas.ToScreen({150, 0}), (Vec2{100, 0})) << "twice the zoom doubles distances";
     EXPECT_EQ(zoomed.world.ToScreen({1.5f, 0}), (Vec2{100, 0}));
+    cam->viewOffset = {0.5f, 0};
+    EXPECT_EQ(FrameViews::Through(cam).world.ToScreen({1.5f, 0}), (Vec2{0, 0})) << "the offset moves the view only";
+    EXPECT_EQ(cam->Object().Position().x, 1.0f);
 }
 
 TEST(SpriteRendererBounds, AreInWorldUnitsWhereverTheSpriteSits) {

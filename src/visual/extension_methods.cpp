@@ -1,4 +1,4 @@
-#include "run/extension_methods.h"
+#include "visual/extension_methods.h"
 
 #include "platform/tween.h"
 
