@@ -70,6 +70,9 @@ void Autoplayer::Step() {
         input.ReleaseKey(m_heldKey);
         m_heldKey = Key::Count;
     }
+    if (WaitOutAd()) {
+        return;
+    }
     SceneObject* run = m_engine.GetScene().FindPath("Root/RunScreen");
     if (run && run->ActiveInHierarchy()) {
         const SceneObject* gameOver = run->FindChild("GameOverPopUp");
@@ -82,6 +85,31 @@ void Autoplayer::Step() {
         }
     }
     TapThrough();
+}
+
+bool Autoplayer::WaitOutAd() {
+    const SceneObject* ads = m_engine.GetScene().FindPath("HouseAds");
+    if (!ads) {
+        return false;
+    }
+    for (std::string_view panel : {"Interstitial", "Video"}) {
+        const SceneObject* p = ads->FindChild(panel);
+        if (!p || !p->ActiveSelf()) {
+            continue;
+        }
+        // As a player would: close the ad once it can be closed, and skip a video once it can be skipped.
+        const double now = m_engine.GetClock().unscaledNow;
+        for (std::string_view button : {"CloseButton", "SkipButton"}) {
+            const SceneObject* b = p->FindChild(button);
+            if (b && b->ActiveSelf() && now - m_lastTap >= kTapInterval) {
+                Tap(*b);
+                m_lastTap = now;
+            }
+        }
+        m_screenSince = -1.0;
+        return true;
+    }
+    return false;
 }
 
 // ---- screens between runs ----

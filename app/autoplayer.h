@@ -57,6 +57,8 @@ private:
 
     void DriveRun(SceneObject& runScreen);
     void TapThrough();
+    /// True while a full-screen ad covers the game: the bot presses its close or skip button when it shows.
+    bool WaitOutAd();
     void Press(Key key);
     void Tap(const SceneObject& target);
     /// The clickable button that a player would tap next on this screen, or none.

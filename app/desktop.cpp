@@ -121,6 +121,7 @@ int RunDesktop(const Options& o) {
         SdlAudio audio(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
         SdlInput input(window.Window());
         SdlDevice device(engine, sc.dataDir, renderer);
+        device.networkReachable = sc.online;
         // Backends go in before the scene loads: sources that play as they are enabled reach the mixer.
         const bool sound = library.HasAudio() && audio.Open();
         if (!sound) {

@@ -83,6 +83,10 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
         }
     }
     m_engine->GetRecordingDevice()->networkReachable = m_config.online;
+    m_ads = std::make_unique<HouseAds>(*m_engine);
+    m_ads->SetFailEveryLoad(m_config.adLoadsFail);
+    m_engine->SetAds(m_ads.get());
+    m_engine->SetVideoAds(m_ads.get());
     if (m_config.autoplay) {
         m_bot = std::make_unique<Autoplayer>(*m_engine, m_config.autoplaySlip, static_cast<uint32_t>(m_config.seed));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "autoplayer.h"
+#include "platform/house_ads.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
 #include "script.h"
@@ -23,6 +24,7 @@ struct SessionConfig {
     float autoplaySlip = 0.0f; ///< the bot's chance to hesitate instead of changing lanes
     bool online = false;       ///< what the headless device answers when asked for network reachability
     bool adLoadsFail = false;  ///< every advertisement load fails, as without any ad to fill it
+    std::string cacheDir;      ///< where shared screenshots go; empty: nothing is written
 };
 
 /// The folder with scene.json and sprites/: `share/snowlane` beside the binary's own folder when the game is
@@ -80,6 +82,8 @@ private:
 
     SessionConfig m_config;
     std::unique_ptr<Engine> m_engine;
+    // The desktop's providers, which headless runs use too; they go after the engine (see the destructor).
+    std::unique_ptr<HouseAds> m_ads;
     std::unique_ptr<TraceLogSink> m_traceLog;
     std::unique_ptr<Autoplayer> m_bot;
     std::vector<ScriptCommand> m_script;

@@ -89,6 +89,8 @@ public:
                   }
                   o.renderer = v;
               });
+        app_.add_flag("--offline", o.offline, "act as if there were no network (headless runs are online otherwise)");
+        app_.add_flag("--no-ad-fill", o.noAdFill, "every advertisement fails to load, as if none could fill it");
         app_.add_flag("--verbose", o.verbose, "print every log line, not only warnings and errors");
         app_.add_flag("--version", o.version, "print the version and stop");
 
@@ -149,15 +151,21 @@ std::string VersionText() {
     return std::string("snowlane ") + SNOWLANE_VERSION + "\n";
 }
 
-std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+namespace {
+std::string XdgDir(const char* variable, const char* underHome, const char* fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg) {
         return std::string(xdg) + "/snowlane";
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/.local/share/snowlane";
+        return std::string(home) + underHome;
     }
-    return ".snowlane";
+    return fallback;
 }
+} // namespace
+
+std::string DefaultDataDir() { return XdgDir("XDG_DATA_HOME", "/.local/share/snowlane", ".snowlane"); }
+
+std::string DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", "/.cache/snowlane", ".snowlane-cache"); }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;

@@ -16,6 +16,8 @@ struct Options {
     bool verbose = false;
     bool fpsReport = false; ///< window: print frame times and the first frame's latency at exit
     bool vsync = true;      ///< window: false presents as fast as frames are made (benchmarks)
+    bool offline = false;   ///< the device reports no network: every ad load fails with the network's message
+    bool noAdFill = false;  ///< every ad load fails as if there were no ad to fill it
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::optional<uint64_t> seed;
@@ -38,5 +40,7 @@ std::string UsageText();
 std::string VersionText();
 /// `$XDG_DATA_HOME/snowlane`, or `~/.local/share/snowlane`.
 std::string DefaultDataDir();
+/// `$XDG_CACHE_HOME/snowlane`, or `~/.cache/snowlane`: files that may be thrown away (shared screenshots).
+std::string DefaultCacheDir();
 
 } // namespace snow

@@ -33,6 +33,9 @@ SessionConfig SessionConfigFor(const Options& options, TraceSink* trace, uint64_
     sc.seed = options.seed.value_or(defaultSeed);
     sc.trace = trace;
     sc.autoplay = options.autoplay;
+    sc.online = !options.offline;
+    sc.adLoadsFail = options.noAdFill;
+    sc.cacheDir = DefaultCacheDir();
     // Before the session exists, so the line reaches the terminal (with --verbose) and not the trace.
     Log::Info("assets: " + sc.assetsDir);
     return sc;

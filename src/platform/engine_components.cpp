@@ -2,6 +2,7 @@
 
 #include "platform/audio_source.h"
 #include "platform/box_trigger.h"
+#include "platform/house_ad_layer.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 
@@ -16,6 +17,7 @@ void RegisterEngineComponents() {
     r.Register<Canvas>();
     r.Register<SpriteRenderer>();
     r.Register<Camera>();
+    r.Register<HouseAdLayer>();
     r.Register<BoxTrigger>();
     r.Register<AudioSource>();
     r.Register<PositionTween>();

@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/network_reachability.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace snow {
@@ -27,6 +28,8 @@ SDL_GameController* FirstOpenController() {
 
 SdlDevice::SdlDevice(Engine& engine, std::string dataDir, const SdlRenderer& renderer)
     : RecordingDevice(engine.GetTrace()), m_engine(engine), m_dataDir(std::move(dataDir)), m_renderer(renderer) {}
+
+bool SdlDevice::IsNetworkReachable() const { return networkReachable && AnyNetworkInterfaceUp(); }
 
 void SdlDevice::Vibrate() {
     RecordingDevice::Vibrate();

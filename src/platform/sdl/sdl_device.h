@@ -23,7 +23,9 @@ public:
     void Quit() override;
     void CaptureScreen(std::string_view fileName) override;
     [[nodiscard]] std::string_view RunningPlatform() const override { return "desktop"; }
-    [[nodiscard]] bool IsNetworkReachable() const override { return true; }
+    /// Reachable when a network interface other than loopback is up, unless `networkReachable` was cleared
+    /// (playing offline).
+    [[nodiscard]] bool IsNetworkReachable() const override;
 
     /// Asks for the next frame drawn to be written to `path` as it is.
     void RequestShot(std::string path);
