@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build bench sanitize package install-check clean
+.PHONY: play test deps build bench bench-window sanitize package install-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +22,10 @@ test: build
 
 bench: build
 	$(BUILD)/snowlane_bench --benchmark_min_time=0.2
+
+# The windowed game under a private Xvfb at three window sizes, both renderers, then a headless hour of play.
+bench-window: build
+	bench/window_bench.sh $(BUILD)
 
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DSNOWLANE_SANITIZE=ON -DSNOWLANE_WERROR=ON -DSNOWLANE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

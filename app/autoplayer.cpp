@@ -70,6 +70,7 @@ void Autoplayer::Step() {
         input.ReleaseKey(m_heldKey);
         m_heldKey = Key::Count;
     }
+    m_steeredRun = false;
     if (WaitOutAd()) {
         return;
     }
@@ -347,6 +348,7 @@ void Autoplayer::DriveRun(SceneObject& runScreen) {
     if (!vehicle || dt <= 0.0f) {
         return; // between runs, or paused
     }
+    m_steeredRun = true;
     ObserveLanes(*lanes, *vehicle, dt);
 
     const float x = vehicle->Position().x;

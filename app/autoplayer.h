@@ -33,6 +33,8 @@ public:
     [[nodiscard]] int32_t RunsRestarted() const { return m_runsRestarted; }
     [[nodiscard]] int32_t LanePresses() const { return m_lanePresses; }
     [[nodiscard]] int32_t Taps() const { return m_taps; }
+    /// Whether the last Step looked at a run under way (a vehicle on the road, time running).
+    [[nodiscard]] bool SteeredRun() const { return m_steeredRun; }
 
 private:
     static constexpr size_t kMaxTracked = 64;
@@ -86,6 +88,7 @@ private:
     int32_t m_runsRestarted = 0;
     int32_t m_lanePresses = 0;
     int32_t m_taps = 0;
+    bool m_steeredRun = false;
 };
 
 } // namespace snow

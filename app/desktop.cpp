@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/texture_cache.h"
 #include "run_inputs.h"
+#include "screens/start_screen.h"
 #include "trace_sinks.h"
 
 namespace snow {
@@ -34,32 +35,57 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
 /// Frame times of the windowed loop, for --fps-report.
 struct FrameStats {
     std::vector<double> frameMs;    ///< each frame's own work: input, step, drawing and presenting, not the pacing
+    std::vector<double> runFrameMs; ///< the same for the frames in which the bot steered a run
     double loopMs = 0.0;            ///< from the second frame's start to the last one's end
     double firstPresentMs = -1.0;   ///< start to the loading screen's first frame on screen
     double firstGameFrameMs = -1.0; ///< start to the game's first frame on screen
+    double titleMs = -1.0;          ///< start to the first frame on screen that shows the title screen
 
     /// How frames were paced: "vsync", "sleep" (to the display's rate) or "none" (--no-vsync).
     std::string pacing = "none";
 
-    void Print(const SdlWindow& window) const {
-        std::vector<double> sorted = frameMs;
-        std::sort(sorted.begin(), sorted.end());
-        double total = 0.0;
-        for (double ms : sorted) {
-            total += ms;
+    struct Summary {
+        double avg = 0.0;
+        double p50 = 0.0;
+        double p99 = 0.0;
+    };
+    static Summary Summarise(std::vector<double> ms) {
+        Summary s;
+        if (ms.empty()) {
+            return s;
         }
-        const size_t n = sorted.size();
-        const double avg = n ? total / static_cast<double>(n) : 0.0;
-        auto pct = [&](double p) {
-            return n ? sorted[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))] : 0.0;
-        };
+        std::sort(ms.begin(), ms.end());
+        double total = 0.0;
+        for (double v : ms) {
+            total += v;
+        }
+        const size_t n = ms.size();
+        auto pct = [&](double p) { return ms[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))]; };
+        s.avg = total / static_cast<double>(n);
+        s.p50 = pct(0.50);
+        s.p99 = pct(0.99);
+        return s;
+    }
+
+    void Print(const SdlWindow& window) const {
+        const Summary all = Summarise(frameMs);
+        const Summary run = Summarise(runFrameMs);
+        const size_t n = frameMs.size();
         std::printf("fps-report: renderer=%s pacing=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
-                    "first_present_ms=%.1f first_game_frame_ms=%.1f\n",
-                    window.RendererName().c_str(), pacing.c_str(), n, avg, pct(0.50), pct(0.99),
-                    loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs);
+                    "first_present_ms=%.1f first_game_frame_ms=%.1f title_ms=%.1f run_frames=%zu run_avg_ms=%.3f "
+                    "run_p99_ms=%.3f\n",
+                    window.RendererName().c_str(), pacing.c_str(), n, all.avg, all.p50, all.p99,
+                    loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs,
+                    titleMs, runFrameMs.size(), run.avg, run.p99);
         std::fflush(stdout);
     }
 };
+
+/// Whether the frame just drawn shows the title screen.
+bool TitleShown(Engine& engine) {
+    const StartScreen* title = engine.GetScene().FindFirst<StartScreen>();
+    return title && title->Object().ActiveInHierarchy();
+}
 
 } // namespace
 
@@ -90,6 +116,8 @@ int RunDesktop(const Options& o) {
     }
     WindowSettings ws;
     ws.vsync = o.vsync;
+    ws.width = o.windowWidth;
+    ws.height = o.windowHeight;
     ws.renderer = o.renderer == "gpu"        ? RendererChoice::Gpu
                   : o.renderer == "software" ? RendererChoice::Software
                                              : RendererChoice::Automatic;
@@ -168,14 +196,23 @@ int RunDesktop(const Options& o) {
             window.Present();
             ++frames;
             const SteadyClock::time_point frameEnd = SteadyClock::now();
+            const double frameMs = MillisecondsBetween(frameStart, frameEnd);
             if (frames == 1) {
                 stats.firstGameFrameMs = MillisecondsBetween(start, frameEnd);
                 loopStart = frameEnd;
             } else {
                 stats.loopMs = MillisecondsBetween(loopStart, frameEnd);
-                stats.frameMs.push_back(MillisecondsBetween(frameStart, frameEnd));
+                stats.frameMs.push_back(frameMs);
+            }
+            if (stats.titleMs < 0.0 && TitleShown(engine)) {
+                stats.titleMs = MillisecondsBetween(start, frameEnd);
+            }
+            const Autoplayer* bot = session.GetAutoplayer();
+            if (bot && bot->SteeredRun()) {
+                stats.runFrameMs.push_back(frameMs);
             }
             if (session.Finished() || (o.frames && frames >= *o.frames) ||
+                (o.runFrames && static_cast<int64_t>(stats.runFrameMs.size()) >= *o.runFrames) ||
                 (o.seconds && session.Now() >= *o.seconds - 1e-6)) {
                 break;
             }

@@ -96,8 +96,29 @@ public:
 
         const char* window = "Window only";
         app_.add_flag("--fps-report", o.fpsReport,
-                      "at exit, print the average frame time and the first frame's "
-                      "latency")
+                      "at exit, print frame times (all frames, and those of a run the bot steers) and the time from "
+                      "start to the loading screen, the game and the title")
+            ->group(window);
+        Value("--window", "WxH", "open the window at that size instead of fitting it to the display",
+              [&o](const std::string& v) {
+                  const char* end = v.data() + v.size();
+                  auto [x, e] = std::from_chars(v.data(), end, o.windowWidth);
+                  const bool ok = e == std::errc() && x != end && *x == 'x' &&
+                                  ParseNumber(std::string(x + 1, end), o.windowHeight);
+                  if (!ok || o.windowWidth < 180 || o.windowHeight < 320 || o.windowWidth > 8192 ||
+                      o.windowHeight > 8192) {
+                      Reject("--window takes WIDTHxHEIGHT, from 180x320 to 8192x8192, not '" + v + "'");
+                  }
+              })
+            ->group(window);
+        Value("--run-frames", "N", "with --autoplay: quit after N frames of the bot steering a run",
+              [&o](const std::string& v) {
+                  int64_t n = 0;
+                  if (!ParseNumber(v, n) || n <= 0) {
+                      Reject("--run-frames takes a whole number above 0, not '" + v + "'");
+                  }
+                  o.runFrames = n;
+              })
             ->group(window);
         app_.add_flag_callback(
                 "--no-vsync", [&o] { o.vsync = false; }, "present frames as fast as they are made (for measurements)")
@@ -129,9 +150,9 @@ public:
     std::string Help() const { return app_.help(); }
 
 private:
-    void Value(const char* name, const char* placeholder, const char* description,
-               std::function<void(const std::string&)> read) {
-        app_.add_option_function<std::string>(name, std::move(read), description)->type_name(placeholder);
+    CLI::Option* Value(const char* name, const char* placeholder, const char* description,
+                       std::function<void(const std::string&)> read) {
+        return app_.add_option_function<std::string>(name, std::move(read), description)->type_name(placeholder);
     }
     void Path(const char* name, const char* placeholder, const char* description, std::string& out) {
         app_.add_option(name, out, description)->type_name(placeholder);

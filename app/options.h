@@ -18,6 +18,9 @@ struct Options {
     bool vsync = true;      ///< window: false presents as fast as frames are made (benchmarks)
     bool offline = false;   ///< the device reports no network: every ad load fails with the network's message
     bool noAdFill = false;  ///< every ad load fails as if there were no ad to fill it
+    int windowWidth = 0;    ///< window: with windowHeight its size at start; 0 fits it to the display
+    int windowHeight = 0;
+    std::optional<int64_t> runFrames; ///< window, with --autoplay: quit after that many frames of a run under way
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::optional<uint64_t> seed;

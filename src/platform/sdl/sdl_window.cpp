@@ -74,7 +74,8 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
         m_error = std::string("no display (SDL found only its ") + driver + " video driver)";
         return;
     }
-    const SDL_Point size = StartSize();
+    const SDL_Point size = settings.width > 0 && settings.height > 0 ? SDL_Point{settings.width, settings.height}
+                                                                     : StartSize();
     RendererChoice choice = settings.renderer;
     if (choice == RendererChoice::Automatic) {
         const std::string gl = ProbeGlRenderer();

@@ -15,6 +15,8 @@ struct WindowSettings {
     std::string title = "Snowlane";
     RendererChoice renderer = RendererChoice::Automatic;
     bool vsync = true;
+    int width = 0; ///< with height: the window's size at start; 0 fits it to the display
+    int height = 0;
 };
 
 /// The game's portrait window and the renderer that draws into it. At start the window is as large as the display
