@@ -50,19 +50,18 @@ trap 'rm -rf "$work"' EXIT
 cpus="$(nproc)"
 [ -z "${CPUS:-}" ] || cpus="$CPUS (pinned)"
 echo "Snowlane window benchmark: $run_frames run frames, vsync off, bot playing, CPUs: $cpus"
-printf '%-14s %-9s %-9s %-10s %8s %9s %9s %10s %10s %7s\n' \
+printf '%-15s %-9s %-9s %-10s %8s %9s %9s %10s %10s %7s\n' \
   build asked sdl_name window peak_MB loading_ms title_ms run_avg_ms run_p99_ms cpu_s
 
-# One windowed run: BUILD RENDERER(default|software|gpu) SIZE
+# One windowed run: LABEL RENDERER SIZE COMMAND...
 measure() {
   local build="$1" renderer="$2" size="$3"
+  shift 3
   local w="${size%x*}" h="${size#*x}"
   local tag="$work/${build//\//_}-$renderer-$size"
-  local args=(--autoplay --no-vsync --fps-report --window "$size" --run-frames "$run_frames" --data-dir "$tag.data")
-  [ "$renderer" = default ] || args+=(--renderer "$renderer")
   # The screen is a little larger than the window, so that nothing of it is clipped.
   if ! SDL_AUDIODRIVER=dummy "${pin[@]}" xvfb-run -a -s "-screen 0 $((w + 64))x$((h + 64))x24" \
-      /usr/bin/time -v -o "$tag.time" "$build/snowlane" "${args[@]}" >"$tag.out" 2>"$tag.log"; then
+      /usr/bin/time -v -o "$tag.time" "$@" >"$tag.out" 2>"$tag.log"; then
     echo "window_bench: $build, $renderer at $size failed:" >&2
     tail -n 20 "$tag.log" >&2
     return 0
@@ -74,17 +73,32 @@ measure() {
   rss_kb="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$tag.time")"
   user="$(sed -n 's/.*User time (seconds): //p' "$tag.time")"
   sys="$(sed -n 's/.*System time (seconds): //p' "$tag.time")"
-  printf '%-14s %-9s %-9s %-10s %8.1f %9s %9s %10s %10s %7.2f\n' \
+  printf '%-15s %-9s %-9s %-10s %8.1f %9s %9s %10s %10s %7.2f\n' \
     "$build" "$renderer" "$(field renderer)" "$size" "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" \
     "$(field first_present_ms)" "$(field title_ms)" "$(field run_avg_ms)" "$(field run_p99_ms)" \
     "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')"
 }
 
+# A game run: BUILD RENDERER(default|software|gpu) SIZE
+measure_game() {
+  local build="$1" renderer="$2" size="$3"
+  local args=(--autoplay --no-vsync --fps-report --window "$size" --run-frames "$run_frames"
+    --data-dir "$work/${build//\//_}-$renderer-$size.data")
+  [ "$renderer" = default ] || args+=(--renderer "$renderer")
+  measure "$build" "$renderer" "$size" "$build/snowlane" "${args[@]}"
+}
+
+bare="${builds[-1]}/snowlane_bare_loop"
+if [ -x "$bare" ]; then
+  for size in $sizes; do
+    measure "bare SDL2 loop" software "$size" "$bare" "$size" "$run_frames"
+  done
+fi
 for b in "${builds[@]}"; do
-  measure "$b" default 720x1280
+  measure_game "$b" default 720x1280
   for renderer in software gpu; do
     for size in $sizes; do
-      measure "$b" "$renderer" "$size"
+      measure_game "$b" "$renderer" "$size"
     done
   done
 done
