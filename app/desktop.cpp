@@ -118,6 +118,8 @@ int RunDesktop(const Options& o) {
     ws.vsync = o.vsync;
     ws.width = o.windowWidth;
     ws.height = o.windowHeight;
+    ws.glProbe.cacheDir = DefaultCacheDir();
+    ws.glProbe.probeExe = "/proc/self/exe";
     ws.renderer = o.renderer == "gpu"        ? RendererChoice::Gpu
                   : o.renderer == "software" ? RendererChoice::Software
                                              : RendererChoice::Automatic;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #ifdef SNOWLANE_HAS_SDL
 #include "desktop.h"
+#include "platform/sdl/gl_probe.h"
 #include "platform/sdl/offscreen_renderer.h"
 #endif
 
@@ -82,6 +84,13 @@ int RunHeadless(const Options& o) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef SNOWLANE_HAS_SDL
+    // The window's renderer choice runs this binary once to ask the OpenGL driver, keeping it out of the game.
+    // The child is thrown away at once: the driver's own teardown would only cost time.
+    if (args.size() == 1 && args[0] == "--probe-gl") {
+        std::_Exit(RunGlProbeChild());
+    }
+#endif
     ParseResult parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "snowlane: %s\n", parsed.error.c_str());

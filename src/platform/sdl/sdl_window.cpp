@@ -12,29 +12,6 @@ namespace snow {
 
 namespace {
 
-constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER, without pulling in the GL headers
-
-/// What OpenGL would draw with: a small hidden window and context, asked for the GL renderer's name.
-std::string ProbeGlRenderer() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) {
-        return {};
-    }
-    std::string name;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned);
-        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        if (getString) {
-            if (const unsigned char* text = getString(kGlRenderer)) {
-                name = reinterpret_cast<const char*>(text);
-            }
-        }
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return name;
-}
-
 /// The largest window of the virtual screen's shape that fits the display's usable area with some margin for the
 /// window's frame and title, and no larger than the virtual screen itself: pictures are made at that size, so a
 /// larger window would only blur them (and cost a software renderer a scaling pass on every picture).
@@ -78,8 +55,12 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
                                                                      : StartSize();
     RendererChoice choice = settings.renderer;
     if (choice == RendererChoice::Automatic) {
-        const std::string gl = ProbeGlRenderer();
-        if (gl.empty()) {
+        const GlProbeResult probe = ProbeGl(settings.glProbe);
+        const std::string& gl = probe.renderer;
+        if (probe.source == GlProbeResult::Source::NoGpuDevice) {
+            choice = RendererChoice::Software;
+            m_reason = "no GPU device, so any OpenGL is a software rasteriser";
+        } else if (gl.empty()) {
             choice = RendererChoice::Software;
             m_reason = "no OpenGL";
         } else if (IsSoftwareGl(gl)) {
@@ -88,6 +69,9 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
         } else {
             choice = RendererChoice::Gpu;
             m_reason = "GPU: " + gl;
+        }
+        if (probe.source == GlProbeResult::Source::Cache) {
+            m_reason += ", as found at an earlier start";
         }
     } else {
         m_reason = "asked for on the command line";

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/sdl/gl_probe.h"
 #include "platform/sdl/letterbox.h"
 
 struct SDL_Renderer;
@@ -17,6 +18,7 @@ struct WindowSettings {
     bool vsync = true;
     int width = 0; ///< with height: the window's size at start; 0 fits it to the display
     int height = 0;
+    GlProbeConfig glProbe; ///< how the automatic choice finds out what OpenGL would draw with
 };
 
 /// The game's portrait window and the renderer that draws into it. At start the window is as large as the display

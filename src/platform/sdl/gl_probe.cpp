@@ -1,0 +1,327 @@
+#include "platform/sdl/gl_probe.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <link.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace snow {
+
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER, without pulling in the GL headers
+constexpr const char* kCacheHeader = "snowlane gl probe 1";
+constexpr const char* kCacheFile = "gl-renderer.txt";
+/// Neither the child's answer nor the cache file has any business being larger.
+constexpr size_t kMaxText = 64 * 1024;
+
+void ListDriverFiles(std::string& out);
+
+/// What OpenGL would draw with: a small hidden window and context, asked for the GL renderer's name. With
+/// `driverFiles`, also lists the driver files loaded for it as "file PATH" lines (while they are still loaded:
+/// SDL unloads them with the last OpenGL window).
+std::string AskGlRenderer(std::string* driverFiles = nullptr) {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) {
+        return {};
+    }
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (getString) {
+            if (const unsigned char* text = getString(kGlRenderer)) {
+                name = reinterpret_cast<const char*>(text);
+            }
+        }
+        if (driverFiles) {
+            ListDriverFiles(*driverFiles);
+        }
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+#ifdef __linux__
+
+/// A file's identity for the cache: size and modification time, or empty when it cannot be read.
+std::string FileStamp(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        return {};
+    }
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+/// Whether a loaded library belongs to the OpenGL stack (loader, vendor driver, the kernel driver's user side).
+bool IsDriverFile(const char* path) {
+    const char* base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
+    static constexpr const char* kParts[] = {"libGL", "libEGL", "libOpenGL", "_dri.so", "gallium", "nvidia",
+                                             "libdrm", "libglapi", "mesa"};
+    for (const char* part : kParts) {
+        if (std::strstr(base, part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Runs the probe child and reads what it says; false when it could not be run or said nothing in time.
+bool RunChild(const GlProbeConfig& config, std::string& out) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    // A driver's complaints are no business of the player's terminal.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string exe = config.probeExe;
+    std::string arg = config.probeArg;
+    char* argv[] = {exe.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(config.timeoutMs);
+    bool finished = false;
+    char buffer[4096];
+    while (out.size() < kMaxText) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            finished = n == 0;
+            break;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (!finished) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+#endif
+
+void ListDriverFiles([[maybe_unused]] std::string& out) {
+#ifdef __linux__
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name && IsDriverFile(info->dlpi_name)) {
+                *static_cast<std::string*>(data) += std::string("file ") + info->dlpi_name + "\n";
+            }
+            return 0;
+        },
+        &out);
+#endif
+}
+
+void WriteCache(const std::string& dir, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string path = dir + "/" + kCacheFile;
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f << text;
+        if (!f.flush()) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+    }
+}
+
+std::string ReadSmallFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        return {};
+    }
+    std::string text(kMaxText + 1, '\0');
+    f.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(f.gcount()));
+    return text.size() > kMaxText ? std::string() : text;
+}
+
+} // namespace
+
+std::string CurrentDisplayKey() {
+    return Env("SDL_VIDEODRIVER") + "|" + Env("DISPLAY") + "|" + Env("WAYLAND_DISPLAY");
+}
+
+bool HasGpuDeviceNode(const std::string& devDir) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(devDir + "/dri", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) {
+            return true;
+        }
+    }
+    // The proprietary driver of one vendor draws through its own nodes, not through DRM.
+    return std::filesystem::exists(devDir + "/nvidia0", ec) || std::filesystem::exists(devDir + "/nvidiactl", ec);
+}
+
+std::string GlCacheText(const std::string& display, const std::string& renderer,
+                        const std::vector<std::string>& driverFiles) {
+    std::string text = std::string(kCacheHeader) + "\n";
+    text += "display " + display + "\n";
+    for (const std::string& f : driverFiles) {
+#ifdef __linux__
+        const std::string stamp = FileStamp(f);
+        if (stamp.empty()) {
+            return {}; // a file that cannot be checked next time would make the answer unverifiable
+        }
+        text += "file " + stamp + " " + f + "\n";
+#endif
+    }
+    text += "renderer " + renderer + "\n";
+    return text;
+}
+
+bool ReadGlCache(const std::string& text, const std::string& display, std::string& renderer) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kCacheHeader) {
+        return false;
+    }
+    bool displayOk = false;
+    bool haveRenderer = false;
+    std::string name;
+    while (std::getline(in, line)) {
+        if (line.rfind("display ", 0) == 0) {
+            displayOk = line.substr(8) == display;
+        } else if (line.rfind("file ", 0) == 0) {
+            // "file SIZE MTIME PATH": the path comes last, so it may hold spaces.
+            const size_t sizeEnd = line.find(' ', 5);
+            const size_t timeEnd = sizeEnd == std::string::npos ? sizeEnd : line.find(' ', sizeEnd + 1);
+            if (timeEnd == std::string::npos) {
+                return false;
+            }
+#ifdef __linux__
+            if (FileStamp(line.substr(timeEnd + 1)) != line.substr(5, timeEnd - 5)) {
+                return false;
+            }
+#endif
+        } else if (line.rfind("renderer ", 0) == 0) {
+            name = line.substr(9);
+            haveRenderer = true;
+        } else {
+            return false;
+        }
+    }
+    if (!displayOk || !haveRenderer) {
+        return false;
+    }
+    renderer = name;
+    return true;
+}
+
+GlProbeResult ProbeGl(const GlProbeConfig& config) {
+    GlProbeResult result;
+#ifdef __linux__
+    if (!HasGpuDeviceNode(config.devDir)) {
+        result.source = GlProbeResult::Source::NoGpuDevice;
+        return result;
+    }
+    const std::string display = CurrentDisplayKey();
+    if (!config.cacheDir.empty()) {
+        const std::string text = ReadSmallFile(config.cacheDir + "/" + kCacheFile);
+        if (ReadGlCache(text, display, result.renderer)) {
+            result.source = GlProbeResult::Source::Cache;
+            return result;
+        }
+    }
+    if (!config.probeExe.empty()) {
+        result.source = GlProbeResult::Source::Child;
+        std::string said;
+        if (!RunChild(config, said)) {
+            return result; // no answer: taken as no OpenGL, and not cached, so the next start asks again
+        }
+        std::istringstream in(said);
+        std::string line;
+        std::vector<std::string> files;
+        while (std::getline(in, line)) {
+            if (line.rfind("renderer ", 0) == 0) {
+                result.renderer = line.substr(9);
+            } else if (line.rfind("file ", 0) == 0) {
+                files.push_back(line.substr(5));
+            }
+        }
+        if (!config.cacheDir.empty()) {
+            if (std::string text = GlCacheText(display, result.renderer, files); !text.empty()) {
+                WriteCache(config.cacheDir, text);
+            }
+        }
+        return result;
+    }
+#endif
+    result.source = GlProbeResult::Source::InProcess;
+    result.renderer = AskGlRenderer();
+    return result;
+}
+
+int RunGlProbeChild() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    std::string files;
+    const std::string name = AskGlRenderer(&files);
+    const std::string text = "renderer " + name + "\n" + files;
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace snow
