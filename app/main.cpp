@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "game_session.h"
 #include "options.h"
 #include "run_inputs.h"
@@ -83,6 +87,11 @@ int RunHeadless(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // The sprite loaders are short-lived threads: each would leave a malloc arena of its own behind, holding tens
+    // of megabytes of freed rasterising buffers for the rest of the game. One arena costs them no measurable time.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef SNOWLANE_HAS_SDL
     // The window's renderer choice runs this binary once to ask the OpenGL driver, keeping it out of the game.
