@@ -55,9 +55,10 @@ bool SdlAudio::Open() {
         m_error = "no audio device (ALSA lists none)";
         return false;
     }
-    // The game's sounds are made at 22050 Hz: mixing at their own rate keeps every decoded clip at half the memory
-    // of 44100 Hz, for no loss.
-    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+    // The game's sounds are made mono at 22050 Hz and nothing is panned: mixing in their own format keeps every
+    // decoded clip at its file's size (a quarter of stereo at 44100 Hz), for no loss. SDL turns the mix into
+    // whatever the device plays.
+    if (Mix_OpenAudioDevice(22050, MIX_DEFAULT_FORMAT, 1, 512, nullptr, 0) != 0) {
         m_error = Mix_GetError();
         return false;
     }
