@@ -28,6 +28,7 @@ const HandlerTable& HandlersOf(Component& component);
 /// per-frame step; the destroy step when its object is destroyed, if it was created.
 class Behaviour : public Component {
 public:
+    [[nodiscard]] Behaviour* AsBehaviour() final { return this; }
     /// Creation step.
     virtual void OnCreate() {}
     /// Enable step.

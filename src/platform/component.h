@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/reflect.h"
 
@@ -17,6 +18,7 @@ namespace snow {
 
 class SceneObject;
 class Engine;
+class Behaviour;
 
 /// Data attached to a scene object. Behaviours add steps; the engine's built-in components are plain data that the
 /// engine's systems read (tweens, triggers, UI, audio).
@@ -28,6 +30,10 @@ public:
     Component& operator=(const Component&) = delete;
 
     [[nodiscard]] virtual std::string_view TypeName() const = 0;
+    /// This component as a behaviour, or null: the engine asks every frame, and a virtual call is far cheaper than
+    /// a dynamic_cast that fails.
+    [[nodiscard]] virtual Behaviour* AsBehaviour() { return nullptr; }
+    [[nodiscard]] const Behaviour* AsBehaviour() const { return const_cast<Component*>(this)->AsBehaviour(); }
 
     /// Lists every field and public handler. Derived classes call their base's `reflect` first.
     virtual void reflect(Reflector& r);
@@ -57,6 +63,19 @@ private:
     uint16_t m_slot = 0;
     bool m_destroyed = false;
 };
+
+/// `c` as a T, or null. A final component type is recognised by its type name, a behaviour through AsBehaviour;
+/// only other bases need a dynamic_cast. Lookups by type run many times a frame, and most of them miss.
+template <class T>
+[[nodiscard]] T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T> && requires { T::kTypeName; }) {
+        return c->TypeName() == T::kTypeName ? static_cast<T*>(c) : nullptr;
+    } else if constexpr (std::is_same_v<std::remove_const_t<T>, Behaviour>) {
+        return c->AsBehaviour();
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 /// Creates components by type name for the scene loader and for copies.
 struct ComponentType {

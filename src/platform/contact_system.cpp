@@ -11,7 +11,7 @@ namespace snow {
 namespace {
 bool HasContactListener(const SceneObject& o) {
     for (const auto& c : o.Components()) {
-        auto* b = dynamic_cast<const Behaviour*>(c.get());
+        const Behaviour* b = c->AsBehaviour();
         if (b && b->WantsContacts()) {
             return true;
         }
@@ -26,6 +26,8 @@ ContactSystem::ContactSystem() {
     m_next.reserve(64);
     m_started.reserve(16);
     m_listens.reserve(64);
+    m_live.reserve(64);
+    m_rects.reserve(64);
 }
 
 void ContactSystem::Flush() {
@@ -41,7 +43,7 @@ bool ContactSystem::WasTouching(const BoxTrigger* a, const BoxTrigger* b) const 
 void ContactSystem::Deliver(BoxTrigger& self, BoxTrigger& other) {
     SceneObject& o = self.Object();
     for (size_t i = 0; i < o.Components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.Components()[i].get());
+        Behaviour* b = o.Components()[i]->AsBehaviour();
         if (b && b->WantsContacts() && b->IsActiveAndEnabled() && !other.IsDestroyed()) {
             b->OnContact(other);
         }
@@ -53,25 +55,32 @@ void ContactSystem::Step() {
     m_started.clear();
     const size_t n = m_triggers.size();
     m_listens.resize(n);
+    m_live.resize(n);
+    m_rects.resize(n);
+    // Each shape's state and world rectangle once, not once per pair.
     for (size_t i = 0; i < n; ++i) {
         BoxTrigger* t = m_triggers[i];
-        m_listens[i] = static_cast<char>(!t->IsDestroyed() && t->IsActiveAndEnabled() && HasContactListener(t->Object()));
+        m_live[i] = static_cast<char>(!t->IsDestroyed() && t->IsActiveAndEnabled());
+        m_listens[i] = static_cast<char>(m_live[i] && HasContactListener(t->Object()));
+        if (m_live[i]) {
+            m_rects[i] = t->WorldRect();
+        }
     }
     for (size_t i = 0; i < n; ++i) {
-        BoxTrigger* a = m_triggers[i];
-        if (a->IsDestroyed() || !a->IsActiveAndEnabled()) {
+        if (!m_live[i]) {
             continue;
         }
-        Rect ra = a->WorldRect();
+        BoxTrigger* a = m_triggers[i];
+        const Rect& ra = m_rects[i];
         for (size_t j = i + 1; j < n; ++j) {
-            if (!m_listens[i] && !m_listens[j]) {
+            if (!m_live[j] || (!m_listens[i] && !m_listens[j])) {
                 continue;
             }
             BoxTrigger* b = m_triggers[j];
-            if (b->IsDestroyed() || !b->IsActiveAndEnabled() || &b->Object() == &a->Object()) {
+            if (&b->Object() == &a->Object()) {
                 continue;
             }
-            if (ra.Overlaps(b->WorldRect())) {
+            if (ra.Overlaps(m_rects[j])) {
                 m_next.push_back({a, b});
                 if (!WasTouching(a, b)) {
                     m_started.push_back({a, b});

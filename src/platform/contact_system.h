@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/math_types.h"
 #include "platform/ref.h"
 
 namespace snow {
@@ -31,6 +32,8 @@ private:
     std::vector<Pair> m_next;
     std::vector<Pair> m_started;
     std::vector<char> m_listens;
+    std::vector<char> m_live;
+    std::vector<Rect> m_rects;
 };
 
 } // namespace snow

@@ -112,7 +112,7 @@ void Engine::BeginSceneLoad(std::string name) {
 }
 
 void Engine::OnAttached(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = c.AsBehaviour()) {
         m_behaviours.push_back(b);
         if (auto* t = dynamic_cast<TweenBase*>(b)) {
             m_tweens.push_back(t);
@@ -161,7 +161,7 @@ void Engine::OnDeactivated(Behaviour& b) {
 }
 
 void Engine::OnDestroying(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = c.AsBehaviour()) {
         m_scheduler.CancelAll(*b);
         m_sequences.StopAll(b);
     }

@@ -84,7 +84,7 @@ void Scene::EndLoad() {
             continue;
         }
         for (size_t k = 0; k < o->m_components.size(); ++k) {
-            if (auto* b = dynamic_cast<Behaviour*>(o->m_components[k].get())) {
+            if (auto* b = o->m_components[k]->AsBehaviour()) {
                 m_engine.OnActivated(*b);
             }
             if (o->m_destroyed || !o->m_activeInHierarchy) {
@@ -145,7 +145,7 @@ void Scene::Propagate(SceneObject* object, bool active) {
             continue;
         }
         for (size_t k = 0; k < o->m_components.size(); ++k) {
-            auto* b = dynamic_cast<Behaviour*>(o->m_components[k].get());
+            auto* b = o->m_components[k]->AsBehaviour();
             if (!b) {
                 continue;
             }
@@ -186,7 +186,7 @@ void Scene::OnParentChanged(SceneObject* object, SceneObject* oldParent) {
 void Scene::OnComponentAttached(SceneObject* object, Component* component) {
     m_engine.OnAttached(*component);
     if (object->m_activeInHierarchy && !m_loading) {
-        if (auto* b = dynamic_cast<Behaviour*>(component)) {
+        if (auto* b = component->AsBehaviour()) {
             m_engine.OnActivated(*b);
         }
     }
@@ -209,7 +209,7 @@ void Scene::Destroy(SceneObject* object) {
     }
     for (SceneObject* o : subtree) {
         for (auto& c : o->m_components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->IsCreated() && !b->m_destroyed) {
+            if (auto* b = c->AsBehaviour(); b && b->IsCreated() && !b->m_destroyed) {
                 b->OnDestroyed();
             }
         }

@@ -80,7 +80,7 @@ public:
                 return;
             }
             for (const auto& c : o->Components()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) {
+                if (auto* t = ComponentCast<T>(c.get())) {
                     out.push_back(t);
                 }
             }

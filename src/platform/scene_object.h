@@ -76,7 +76,7 @@ public:
     template <class T>
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) {
                 return t;
             }
         }
@@ -86,7 +86,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         out.clear();
         for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroyed()) {
                 out.push_back(t);
             }
         }
