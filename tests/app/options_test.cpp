@@ -13,7 +13,8 @@ TEST(Options, ReadsEveryOption) {
     ParseResult r = ParseOptions({"--headless", "--render",   "--frames",   "120",       "--seconds",    "2.5",
                                   "--seed",     "42",         "--data-dir", "data",      "--assets",     "assets",
                                   "--scene",    "scene.json", "--script",   "run.txt",   "--trace",      "out.jsonl",
-                                  "--autoplay", "--renderer", "software",   "--verbose", "--fps-report", "--no-vsync"});
+                                  "--autoplay", "--renderer", "software",   "--verbose", "--fps-report", "--no-vsync",
+                                  "--window",   "360x640",    "--run-frames", "600"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -32,6 +33,9 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.renderer, "software");
     EXPECT_TRUE(o.fpsReport);
     EXPECT_FALSE(o.vsync);
+    EXPECT_EQ(o.windowWidth, 360);
+    EXPECT_EQ(o.windowHeight, 640);
+    EXPECT_EQ(o.runFrames, 600);
 }
 
 TEST(Options, NothingGivenMeansNoLimitsAndNoSeed) {
@@ -82,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{"EndlessSeconds", {"--seconds", "inf"}, "--seconds takes a number of seconds, not 'inf'"},
         OptionErrorCase{"NegativeSeed", {"--seed", "-3"}, "--seed takes a whole number, not '-3'"},
         OptionErrorCase{"SeedWithSuffix", {"--seed", "12x"}, "--seed takes a whole number, not '12x'"},
-        OptionErrorCase{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer takes gpu or software, not 'vulkan'"}),
+        OptionErrorCase{"UnknownRenderer", {"--renderer", "vulkan"}, "--renderer takes gpu or software, not 'vulkan'"},
+        OptionErrorCase{"WindowWithoutHeight", {"--window", "720"},
+                        "--window takes WIDTHxHEIGHT, from 180x320 to 8192x8192, not '720'"},
+        OptionErrorCase{"WindowTooSmall", {"--window", "100x100"},
+                        "--window takes WIDTHxHEIGHT, from 180x320 to 8192x8192, not '100x100'"},
+        OptionErrorCase{"WindowTrailingText", {"--window", "720x1280px"},
+                        "--window takes WIDTHxHEIGHT, from 180x320 to 8192x8192, not '720x1280px'"},
+        OptionErrorCase{"NoRunFrames", {"--run-frames", "0"}, "--run-frames takes a whole number above 0, not '0'"}),
     CaseName{});
 
 } // namespace
