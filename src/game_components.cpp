@@ -11,6 +11,9 @@
 #include "run/ship_collision.h"
 #include "screens/cinimatics.h"
 #include "screens/rate_us_scene.h"
+#include "screens/selection_scene.h"
+#include "screens/setting_scene.h"
+#include "screens/store_scene.h"
 #include "screens/start_screen.h"
 #include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
@@ -35,6 +38,9 @@ void RegisterGameComponents() {
     r.Register<AdManager>();
     r.Register<StartScreen>();
     r.Register<RateUsScene>();
+    r.Register<StoreScene>();
+    r.Register<SettingScene>();
+    r.Register<SelectionScene>();
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
     r.Register<Hider>();
