@@ -78,7 +78,7 @@ TEST(RateUsScreen, EscapeDoesNothingAndTheBackButtonPopsOnceWithoutAnAdvertiseme
     const std::vector<std::string> sounds = s.SoundsSince(mark);
     ASSERT_FALSE(sounds.empty());
     EXPECT_NE(sounds[0].find("backButtonClick"), std::string::npos) << sounds[0];
-    EXPECT_EQ(s.Since(mark, "Interstitial"), std::vector<std::string>{});
+    EXPECT_EQ(s.AdRequestsSince(mark), 0u);
 }
 
 } // namespace

@@ -59,6 +59,10 @@ public:
         }
         return out;
     }
+    /// Full-screen advertisements asked of the ad controller (it logs one line for each, whatever it then shows).
+    [[nodiscard]] size_t AdRequestsSince(size_t mark) const {
+        return Since(mark, "How Many Times AD is Callled").size();
+    }
     /// Sound requests other than the per-frame volume rule.
     [[nodiscard]] std::vector<std::string> SoundsSince(size_t mark) const {
         std::vector<std::string> out;
