@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "game_session.h"
 #include "platform/scene_object.h"
 #include "platform/sdl/offscreen_renderer.h"
@@ -113,5 +115,24 @@ private:
     std::unique_ptr<OffscreenRenderer> m_pictures;
     bool m_loaded = false;
 };
+
+/// Drawn where it stands: hiding it changes a good share of its rectangle.
+inline void ExpectDrawn(RenderedGame& g, const std::string& path, double share = 0.05) {
+    SceneObject* o = g.Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->ActiveInHierarchy()) << path << " should be on show";
+    const size_t area = g.Region(*o).size();
+    ASSERT_GT(area, 0u) << path << " lies off the screen";
+    EXPECT_GT(static_cast<double>(g.ChangedByToggling(*o)), share * static_cast<double>(area))
+        << path << " is not drawn at its place";
+}
+
+/// Hidden and not drawn: it is inactive, and showing it would change the picture.
+inline void ExpectHiddenAndNotDrawn(RenderedGame& g, const std::string& path) {
+    SceneObject* o = g.Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    EXPECT_FALSE(o->ActiveInHierarchy()) << path << " should be hidden";
+    EXPECT_GT(g.ChangedByToggling(*o), 100u) << path << " would show if it were not hidden";
+}
 
 } // namespace snow::test
