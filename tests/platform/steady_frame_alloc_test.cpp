@@ -118,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P(DefaultScene, SteadyTitleFrame,
                                            SteadyCase{"Revisited", true, true}),
                          [](const ::testing::TestParamInfo<SteadyCase>& p) { return p.param.name; });
 
+// The store writes its balance from the preference store every frame; an unchanged balance costs nothing.
+TEST(SteadyStoreFrame, AllocatesNothing) {
+    SKIP_UNLESS_COUNTING();
+    GameSession s(SessionConfig{});
+    ASSERT_TRUE(s.Load()) << s.LoadError();
+    s.RunSeconds(1.0, kStep);
+    Engine::Get().GetPrefs().SetInt("Coins", 2147483647);
+    ASSERT_TRUE(s.Call("MenuManager", "PushMenu", "StoreScene", true));
+    s.RunSeconds(2.0, kStep);
+    SceneObject* store = s.GetEngine().GetScene().FindPath("Root/StoreScreen");
+    ASSERT_TRUE(store && store->ActiveInHierarchy());
+
+    ArmedAllocationCount armed;
+    s.RunSeconds(5.0, kStep);
+    EXPECT_EQ(armed.Count(), 0u) << "heap allocations in 300 steady store frames";
+}
+
 // ---- showing, hiding and destroying inside such passes ----
 
 /// Shows `next` from its enable step and destroys `doomed` from its destroy step, so that activation and destroy
