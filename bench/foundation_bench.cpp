@@ -65,6 +65,28 @@ void BM_DefaultSceneTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultSceneTitleFrame)->Unit(benchmark::kMicrosecond);
 
+/// The store over the title, its balance written from the preference store every frame.
+void BM_StoreFrame(benchmark::State& state) {
+    std::unique_ptr<GameSession> session = StartOnTitleScreen(state);
+    if (!session) {
+        return;
+    }
+    session->GetEngine().GetPrefs().SetInt("Coins", 123456);
+    session->Call("MenuManager", "PushMenu", "StoreScene", true);
+    session->RunSeconds(1.0, kFrameStep);
+    SceneObject* store = session->GetEngine().GetScene().FindPath("Root/StoreScreen");
+    if (!store || !store->ActiveInHierarchy()) {
+        state.SkipWithError("the store does not open");
+        return;
+    }
+    for ([[maybe_unused]] auto _ : state) {
+        session->Frame(kFrameStep);
+    }
+    state.counters["allocs/frame"] = AllocationsPerFrame([&] { session->Frame(kFrameStep); });
+    state.counters["objects"] = static_cast<double>(session->GetEngine().GetScene().LiveObjectCount());
+}
+BENCHMARK(BM_StoreFrame)->Unit(benchmark::kMicrosecond);
+
 // ---- the synthetic scene ----
 
 /// A little of everything a busy game object does each frame: a per-frame step that reads its world position and
