@@ -7,6 +7,7 @@
 #include "core/game_state.h"
 #include "game_components.h"
 #include "menus/menu_manager.h"
+#include "platform/confined_path.h"
 #include "platform/field_util.h"
 #include "platform/json_writer.h"
 #include "platform/scene_object.h"
@@ -298,8 +299,12 @@ void GameSession::Frame(float dt) {
 
 void GameSession::LoadRequestedScene(const std::string& name) {
     // The game's own scene is the scene file it started with; any other name is a file beside it.
-    const std::string path =
-        name == m_engine->GetScene().Name() ? m_config.scenePath : m_config.assetsDir + "/" + name + ".json";
+    std::string path = m_config.scenePath;
+    if (name != m_engine->GetScene().Name() &&
+        ResolveInside(m_config.assetsDir, name + ".json", path) != PathPlace::Inside) {
+        Log::Error("GameSession: the scene " + name + " could not be loaded: no such scene in the asset folder");
+        return;
+    }
     SceneLoadResult r = LoadScene(*m_engine, path, GameSceneRequirements());
     if (!r.ok) {
         Log::Error("GameSession: the scene " + name + " could not be loaded: " + r.error);

@@ -1,16 +1,19 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
 #include <deque>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/behaviour.h"
+#include "platform/bounded_read.h"
+#include "platform/confined_path.h"
 #include "platform/engine.h"
 #include "platform/field_util.h"
+#include "platform/svg_check.h"
 
 namespace snow {
 
@@ -46,6 +49,86 @@ constexpr size_t kMaxSettingKeyBytes = 128;
 // Longer links are not reliably opened by browsers and store apps.
 constexpr size_t kMaxSettingValueBytes = 2048;
 
+// Bounds of a scene. The game's own stays far below each; past them a file is broken or hostile, and building it
+// would exhaust the stack, the memory or the player's patience.
+constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxIncludes = 64;
+constexpr int kMaxJsonDepth = 64;
+constexpr int kMaxObjectDepth = 32;
+constexpr size_t kMaxObjects = 20000;
+constexpr size_t kMaxAssets = 4096;
+constexpr size_t kMaxNameBytes = 256;
+constexpr int kMaxTemplateChain = 8;
+/// What templates may add to a scene, in JSON values plus string bytes: a template copied at every use or a
+/// parameter passed down and doubled at every level grows a small file exponentially.
+constexpr size_t kMaxExpandedWeight = 8 * 1024 * 1024;
+constexpr size_t kMaxStringBytes = 64 * 1024;
+/// Names and values echoed in a message are cut to this.
+constexpr size_t kShownBytes = 200;
+constexpr size_t kShownMessageBytes = 400;
+
+// Control bytes would cut the message (a NUL) or garble the terminal it is printed on.
+std::string Shown(std::string_view s, size_t limit = kShownBytes) {
+    std::string out(s.substr(0, limit));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = '?';
+        }
+    }
+    return s.size() <= limit ? out : out + "...";
+}
+
+// The deepest nesting of arrays and objects in a JSON text, found before parsing so that the parse and every
+// walk over the result stay shallow.
+int JsonDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The size of a JSON value in values plus string bytes, and its depth below it, without recursion.
+size_t Weight(const json& root, int& depth) {
+    size_t weight = 0;
+    depth = 0;
+    std::vector<std::pair<const json*, int>> todo{{&root, 1}};
+    while (!todo.empty()) {
+        auto [v, level] = todo.back();
+        todo.pop_back();
+        depth = std::max(depth, level);
+        ++weight;
+        if (v->is_string()) {
+            weight += v->get_ref<const std::string&>().size();
+        } else if (v->is_object()) {
+            for (auto it = v->begin(); it != v->end(); ++it) {
+                weight += it.key().size();
+                todo.push_back({&it.value(), level + 1});
+            }
+        } else if (v->is_array()) {
+            for (const auto& e : *v) {
+                todo.push_back({&e, level + 1});
+            }
+        }
+    }
+    return weight;
+}
+
 std::string TypeName(const json& v) {
     switch (v.type()) {
     case json::value_t::null:
@@ -72,7 +155,7 @@ class Loader {
 public:
     Loader(Engine& engine, std::string file) : m_engine(engine), m_scene(engine.GetScene()), m_file(std::move(file)) {}
 
-    void Load(const json& doc, const SceneRequirements& req) {
+    void Load(json& doc, const SceneRequirements& req) {
         if (!doc.is_object()) {
             throw LoadError("", "", "the scene file must hold a JSON object");
         }
@@ -99,6 +182,9 @@ public:
             if (!doc.at("include").is_array()) {
                 throw LoadError("", "include", "must be an array of file names");
             }
+            if (doc.at("include").size() > kMaxIncludes) {
+                throw LoadError("", "include", "more than " + std::to_string(kMaxIncludes) + " included files");
+            }
             for (const auto& inc : doc.at("include")) {
                 if (!inc.is_string()) {
                     throw LoadError("", "include", "file names must be strings");
@@ -111,13 +197,14 @@ public:
         }
         m_scene.BeginLoad();
         try {
-            for (const auto& o : doc.at("objects")) {
-                json spec = Expand(o, "", 0);
+            for (auto& o : doc.at("objects")) {
+                std::vector<std::string> chain;
+                json spec = Expand(std::move(o), "", chain);
                 // An object kept from the scene before stands in for its namesake: the app has one of it.
                 if (spec.contains("name") && spec.at("name").is_string() && KeptRoot(spec.at("name").get<std::string>())) {
                     continue;
                 }
-                BuildObject(std::move(spec), nullptr, "");
+                BuildObject(std::move(spec), nullptr, "", chain, 1);
             }
             for (auto& p : m_pending) {
                 ApplyFields(p);
@@ -152,6 +239,8 @@ private:
             if (m_templates.contains(it.key())) {
                 throw LoadError("", "templates", "template '" + it.key() + "' is defined twice (again in " + from + ")");
             }
+            int depth = 0;
+            m_templateWeights[it.key()] = Weight(it.value(), depth);
             m_templates[it.key()] = it.value();
         }
     }
@@ -184,20 +273,28 @@ private:
         }
     }
 
-    // An included file adds assets and templates; its paths are relative to the including scene file.
+    // An included file adds assets and templates; its name is relative to the scene file's folder, and it must lie
+    // inside that folder.
     void LoadInclude(const std::string& name) {
-        std::string dir = m_file.substr(0, m_file.find_last_of('/') == std::string::npos ? 0 : m_file.find_last_of('/') + 1);
-        std::string path = dir + name;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            throw LoadError("", "include", "cannot read " + path);
+        const size_t slash = m_file.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : m_file.substr(0, slash + 1);
+        std::string path;
+        if (ResolveInside(dir, name, path) != PathPlace::Inside) {
+            throw LoadError("", "include", "'" + Shown(name) + "' is not a file in the scene's folder");
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        json inc = json::parse(text.str(), nullptr, false);
+        std::string text;
+        if (ReadStatus status = ReadRegularFile(path, kMaxFileBytes, text); status != ReadStatus::Ok) {
+            throw LoadError("", "include", "'" + Shown(name) + "' " + ReadStatusText(status, kMaxFileBytes));
+        }
+        if (JsonDepth(text) > kMaxJsonDepth) {
+            throw LoadError("", "include",
+                            "'" + Shown(name) + "' nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        }
+        json inc = json::parse(text, nullptr, false);
         if (inc.is_discarded() || !inc.is_object()) {
-            throw LoadError("", "include", path + " is not a JSON object");
+            throw LoadError("", "include", "'" + Shown(name) + "' is not a JSON object");
         }
+        path = name;
         if (inc.contains("settings")) {
             MergeSettings(inc.at("settings"), path);
         }
@@ -213,13 +310,19 @@ private:
         const std::string spriteDir = m_engine.Config().assetsDir.empty()
                                           ? std::string()
                                           : m_engine.Config().assetsDir + "/sprites/";
+        if (!assets.is_object()) {
+            throw LoadError("", "assets", "expected an object, got " + TypeName(assets));
+        }
         if (assets.contains("sprites")) {
             for (const auto& s : assets.at("sprites")) {
                 if (!s.is_string()) {
                     throw LoadError("", "assets.sprites", "sprite names must be strings, got " + TypeName(s));
                 }
-                Vec2 size = spriteDir.empty() ? Vec2{} : ReadSvgSize(spriteDir + s.get<std::string>() + ".svg");
-                m_engine.GetAssets().AddSprite(s.get<std::string>(), size);
+                if (m_engine.GetAssets().Sprites().size() >= kMaxAssets) {
+                    throw LoadError("", "assets.sprites", "more than " + std::to_string(kMaxAssets) + " sprites");
+                }
+                const std::string& name = s.get_ref<const std::string&>();
+                m_engine.GetAssets().AddSprite(name, spriteDir.empty() ? Vec2{} : SpriteSize(spriteDir, name));
             }
         }
         if (assets.contains("clips")) {
@@ -227,70 +330,141 @@ private:
                 if (!c.is_string()) {
                     throw LoadError("", "assets.clips", "clip names must be strings, got " + TypeName(c));
                 }
+                if (m_engine.GetAssets().Clips().size() >= kMaxAssets) {
+                    throw LoadError("", "assets.clips", "more than " + std::to_string(kMaxAssets) + " clips");
+                }
                 m_engine.GetAssets().AddClip(c.get<std::string>());
             }
         }
     }
 
-    static void Substitute(json& v, const json& params) {
+    // The native size of a sprite from its file, which must lie in the sprite folder and pass the SVG check. A
+    // sprite without a file is drawn as nothing, as before.
+    static Vec2 SpriteSize(const std::string& spriteDir, const std::string& name) {
+        std::string path;
+        const PathPlace place = ResolveInside(spriteDir, name + ".svg", path);
+        if (place == PathPlace::Outside) {
+            throw LoadError("", "assets.sprites", "sprite '" + Shown(name) + "' is not a file in the sprite folder");
+        }
+        if (place == PathPlace::Missing) {
+            return {};
+        }
+        std::string text;
+        const std::string shown = "sprites/" + Shown(name) + ".svg";
+        if (ReadStatus status = ReadRegularFile(path, SvgLimits::kMaxBytes, text); status != ReadStatus::Ok) {
+            throw LoadError("", "assets.sprites", shown + " " + ReadStatusText(status, SvgLimits::kMaxBytes));
+        }
+        SvgFacts facts = CheckSvg(text);
+        if (!facts.Ok()) {
+            throw LoadError("", "assets.sprites", shown + ": " + facts.error);
+        }
+        return facts.size;
+    }
+
+    void Charge(size_t weight, const std::string& path) {
+        m_weight += weight;
+        if (m_weight > kMaxExpandedWeight) {
+            throw LoadError(path, "template",
+                            "templates expand the scene beyond " + std::to_string(kMaxExpandedWeight / (1024 * 1024)) +
+                                " M values and bytes");
+        }
+    }
+
+    using TextParams = std::vector<std::pair<std::string, std::string>>;
+
+    void Substitute(json& v, const json& params, const TextParams& texts, const std::string& path) {
         if (v.is_string()) {
             const std::string& s = v.get_ref<const std::string&>();
             if (s.size() > 1 && s[0] == '$' && s[1] != '{' && params.contains(s.substr(1))) {
-                v = params.at(s.substr(1));
+                const json& value = params.at(s.substr(1));
+                int depth = 0;
+                Charge(Weight(value, depth), path);
+                if (depth > kMaxJsonDepth) {
+                    throw LoadError(path, "params", "parameters nest deeper than " + std::to_string(kMaxJsonDepth));
+                }
+                v = value;
+                return;
+            }
+            if (s.find("${") == std::string::npos) {
                 return;
             }
             std::string out = s;
-            for (auto it = params.begin(); it != params.end(); ++it) {
-                std::string key = "${" + it.key() + "}";
-                std::string text = it.value().is_string() ? it.value().get<std::string>() : it.value().dump();
+            for (const auto& [key, text] : texts) {
                 for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + text.size())) {
                     out.replace(at, key.size(), text);
+                    if (out.size() > kMaxStringBytes) {
+                        throw LoadError(path, "params",
+                                        "a substituted text grows beyond " + std::to_string(kMaxStringBytes / 1024) +
+                                            " KiB");
+                    }
                 }
             }
             if (out != s) {
-                v = out;
+                Charge(out.size(), path);
+                v = std::move(out);
             }
         } else if (v.is_array() || v.is_object()) {
             for (auto& e : v) {
-                Substitute(e, params);
+                Substitute(e, params, texts, path);
             }
         }
     }
 
-    json Expand(const json& o, const std::string& parentPath, int depth) {
+    // Replaces a template reference by the template's copy, its parameters substituted and the reference's own
+    // keys on top; `chain` collects the templates used, so that one that contains itself is caught.
+    json Expand(json o, const std::string& parentPath, std::vector<std::string>& chain) {
         if (!o.is_object()) {
             throw LoadError(parentPath, "", "an object entry must be a JSON object, got " + TypeName(o));
         }
-        if (!o.contains("template")) {
-            return o;
-        }
-        if (depth > 8) {
-            throw LoadError(parentPath, "template", "templates nest too deeply");
-        }
-        std::string name = o.at("template").is_string() ? o.at("template").get<std::string>() : "";
-        if (!m_templates.contains(name)) {
+        while (o.contains("template")) {
             const bool named = o.contains("name") && o.at("name").is_string();
-            const std::string shown = named ? o.at("name").get<std::string>() : "?";
-            throw LoadError(parentPath.empty() ? shown : parentPath + "/" + shown, "template",
-                            "unknown template '" + name + "'");
-        }
-        json expanded = m_templates.at(name);
-        if (o.contains("params")) {
-            Substitute(expanded, o.at("params"));
-        }
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            if (it.key() == "template" || it.key() == "params") {
-                continue;
+            const std::string shown = named ? Shown(o.at("name").get_ref<const std::string&>()) : "?";
+            const std::string here = parentPath.empty() ? shown : parentPath + "/" + shown;
+            if (static_cast<int>(chain.size()) >= kMaxTemplateChain) {
+                throw LoadError(parentPath, "template", "templates nest too deeply");
             }
-            if (it.key() == "components" || it.key() == "children") {
-                for (const auto& extra : it.value()) {
-                    expanded[it.key()].push_back(extra);
+            std::string name = o.at("template").is_string() ? o.at("template").get<std::string>() : "";
+            if (!m_templates.contains(name)) {
+                throw LoadError(here, "template", "unknown template '" + Shown(name) + "'");
+            }
+            const bool cycle = std::find(chain.begin(), chain.end(), name) != chain.end() ||
+                               std::find(m_active.begin(), m_active.end(), name) != m_active.end();
+            if (cycle) {
+                throw LoadError(here, "template", "template '" + Shown(name) + "' contains itself");
+            }
+            chain.push_back(name);
+            Charge(m_templateWeights.at(name), here);
+            json expanded = m_templates.at(name);
+            if (o.contains("params")) {
+                const json& params = o.at("params");
+                if (!params.is_object()) {
+                    throw LoadError(here, "params", "expected an object, got " + TypeName(params));
                 }
-            } else {
-                expanded[it.key()] = it.value();
+                TextParams texts;
+                for (auto it = params.begin(); it != params.end(); ++it) {
+                    texts.emplace_back("${" + it.key() + "}",
+                                       it.value().is_string() ? it.value().get<std::string>() : it.value().dump());
+                }
+                Substitute(expanded, params, texts, here);
             }
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == "template" || it.key() == "params") {
+                    continue;
+                }
+                if (it.key() == "components" || it.key() == "children") {
+                    for (auto& extra : it.value()) {
+                        expanded[it.key()].push_back(std::move(extra));
+                    }
+                } else {
+                    expanded[it.key()] = std::move(it.value());
+                }
+            }
+            if (!expanded.is_object()) {
+                throw LoadError(here, "template", "template '" + Shown(name) + "' is not an object");
+            }
+            o = std::move(expanded);
         }
-        return Expand(expanded, parentPath, depth + 1);
+        return o;
     }
 
     static Vec3 ReadVec3(const json& v, const std::string& path, const char* field, Vec3 fallback) {
@@ -309,7 +483,24 @@ private:
         return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : fallback.z};
     }
 
-    void BuildObject(json specIn, SceneObject* parent, const std::string& parentPath) {
+    // `templates` are the ones this object was made from: its children may not use them again. Children move down
+    // out of their parent's spec, so a deep file is never copied once per level.
+    void BuildObject(json specIn, SceneObject* parent, const std::string& parentPath,
+                     const std::vector<std::string>& templates, int depth) {
+        if (++m_objects > kMaxObjects) {
+            throw LoadError(parentPath, "children",
+                            "the scene has more than " + std::to_string(kMaxObjects) + " objects");
+        }
+        if (depth > kMaxObjectDepth) {
+            throw LoadError(parentPath, "children",
+                            "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        }
+        json children;
+        const bool hasChildren = specIn.contains("children");
+        if (hasChildren) {
+            children = std::move(specIn.at("children"));
+            specIn.erase("children");
+        }
         // Components keep pointers into their spec until the field pass: specs live in a deque that never moves.
         m_keep.push_back(std::move(specIn));
         const json& spec = m_keep.back();
@@ -319,6 +510,10 @@ private:
             throw LoadError(parentPath, "name", "every object needs a string \"name\"");
         }
         std::string name = spec.at("name").get<std::string>();
+        if (name.size() > kMaxNameBytes) {
+            throw LoadError(parentPath + "/" + Shown(name), "name",
+                            "longer than " + std::to_string(kMaxNameBytes) + " bytes");
+        }
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto it = spec.begin(); it != spec.end(); ++it) {
             bool known = false;
@@ -380,13 +575,17 @@ private:
                 m_pending.push_back({comp, o, &c});
             }
         }
-        if (spec.contains("children")) {
-            if (!spec.at("children").is_array()) {
+        if (hasChildren) {
+            if (!children.is_array()) {
                 throw LoadError(path, "children", "expected an array");
             }
-            for (const auto& child : spec.at("children")) {
-                BuildObject(Expand(child, path, 0), o, path);
+            m_active.insert(m_active.end(), templates.begin(), templates.end());
+            for (auto& child : children) {
+                std::vector<std::string> chain;
+                json childSpec = Expand(std::move(child), path, chain);
+                BuildObject(std::move(childSpec), o, path, chain, depth + 1);
             }
+            m_active.resize(m_active.size() - templates.size());
         }
     }
 
@@ -664,6 +863,10 @@ private:
     Scene& m_scene;
     std::string m_file;
     json m_templates = json::object();
+    std::map<std::string, size_t, std::less<>> m_templateWeights;
+    std::vector<std::string> m_active; ///< templates of the objects above the one being built
+    size_t m_objects = 0;
+    size_t m_weight = 0;
     Scene::SettingsTable m_settings;
     std::vector<PendingComponent> m_pending;
     std::deque<json> m_keep;
@@ -673,6 +876,13 @@ private:
 
 SceneLoadResult LoadSceneFromText(Engine& engine, std::string_view text, const std::string& fileName,
                                   const SceneRequirements& requirements) {
+    if (text.size() > kMaxFileBytes) {
+        return {false, fileName + ": larger than " + std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB"};
+    }
+    if (JsonDepth(text) > kMaxJsonDepth) {
+        return {false,
+                fileName + ": nests arrays and objects deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         return {false, fileName + ": not valid JSON"};
@@ -683,26 +893,27 @@ SceneLoadResult LoadSceneFromText(Engine& engine, std::string_view text, const s
     } catch (const LoadError& e) {
         std::string where = fileName;
         if (!e.objectPath.empty()) {
-            where += ": object '" + e.objectPath + "'";
+            where += ": object '" + Shown(e.objectPath) + "'";
         }
         if (!e.fieldName.empty()) {
-            where += ", field '" + e.fieldName + "'";
+            where += ", field '" + Shown(e.fieldName) + "'";
         }
-        return {false, where + ": " + e.what()};
+        return {false, where + ": " + Shown(e.what(), kShownMessageBytes)};
     } catch (const json::exception& e) {
-        return {false, fileName + ": " + e.what()};
+        return {false, fileName + ": " + Shown(e.what(), kShownMessageBytes)};
     }
     return {};
 }
 
 SceneLoadResult LoadScene(Engine& engine, const std::string& path, const SceneRequirements& requirements) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {false, path + ": cannot be read"};
+    std::string text;
+    if (ReadStatus status = ReadRegularFile(path, kMaxFileBytes, text); status != ReadStatus::Ok) {
+        return {false, path + ": " +
+                           (status == ReadStatus::Missing || status == ReadStatus::Unreadable
+                                ? std::string("cannot be read")
+                                : ReadStatusText(status, kMaxFileBytes))};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadSceneFromText(engine, text.str(), path, requirements);
+    return LoadSceneFromText(engine, text, path, requirements);
 }
 
 } // namespace snow

@@ -148,6 +148,11 @@ TEST(GameSessionScenes, ARequestedSceneReplacesTheLoadedOneAfterTheFrame) {
     session.GetEngine().RequestSceneLoad("NoSuchScene");
     session.Frame();
     EXPECT_EQ(sink.Count(R"("level":"error","msg":"GameSession: the scene NoSuchScene could not be loaded)"), 1);
+    session.GetEngine().RequestSceneLoad("../../scene");
+    session.Frame();
+    EXPECT_EQ(
+        sink.Count(R"("msg":"GameSession: the scene ../../scene could not be loaded: no such scene in the asset)"), 1)
+        << "a scene name never leads out of the asset folder";
 }
 
 TEST(GameSessionData, ASecondGameOnTheSameDataFolderIsRefusedWithOneLine) {

@@ -114,7 +114,7 @@ const LoadErrorCase kLoadErrors[] = {
                   R"({"templates": {"Loop": {"template": "Loop"}}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
             {"template": "Loop"}]})",
-                  {"'template'", "too deeply"}},
+                  {"'template'", "contains itself"}},
     LoadErrorCase{"TemplateParameterOfTheWrongType",
                   R"({"templates": {"Lbl": {"name": "L",
             "components": [{"type": "Text", "fontSize": "$size"}]}}, "objects": [

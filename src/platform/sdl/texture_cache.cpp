@@ -1,7 +1,6 @@
 #include "platform/sdl/texture_cache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -11,7 +10,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/bounded_read.h"
 #include "platform/log.h"
+#include "platform/sdl/svg_decoder.h"
+#include "platform/svg_check.h"
 #include "platform/ui.h"
 
 namespace snow {
@@ -113,9 +115,20 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
 
 TextureCache::Raster TextureCache::Rasterise(const std::string& path) {
     Raster r;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    std::string text;
+    if (ReadStatus status = ReadRegularFile(path, SvgLimits::kMaxBytes, text); status != ReadStatus::Ok) {
+        r.error = "cannot load " + path + ": it " + ReadStatusText(status, SvgLimits::kMaxBytes);
+        return r;
+    }
+    // Checked first: the decoder crashes or hangs on some pictures that this refuses.
+    if (SvgFacts facts = CheckSvg(text); !facts.Ok()) {
+        r.error = "cannot load " + path + ": " + facts.error;
+        return r;
+    }
+    std::string error;
+    SDL_Surface* loaded = SvgDecoder::Decode(std::move(text), error);
     if (!loaded) {
-        r.error = "cannot load " + path + ": " + IMG_GetError();
+        r.error = "cannot load " + path + ": " + error;
         return r;
     }
     // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one for

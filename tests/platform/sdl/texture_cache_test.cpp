@@ -1,11 +1,16 @@
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "offscreen_scene.h"
 #include "platform/log.h"
+#include "platform/sdl/svg_decoder.h"
 #include "platform/sdl/texture_cache.h"
+#include "support/test_dir.h"
 
 namespace snow::test {
 namespace {
@@ -49,6 +54,48 @@ TEST(TextureCacheLoading, StoppedEarlyTheRestLoadsOnFirstUse) {
     EXPECT_FALSE(cache.LoadSprites(AllSprites(s.GetEngine()), [&](size_t) { return ++reports < 2; }));
     EXPECT_EQ(reports, 2u);
     EXPECT_NE(cache.SpriteTexture(s.GetEngine().GetAssets().FindSprite("tall")), nullptr);
+}
+
+// Files named .svg that the decoder must never see, or must not be waited for without end.
+TEST(TextureCacheLoading, OnlyCheckedSvgIsDecodedAndASlowOneRunsOutOfTime) {
+    OffscreenScene s;
+    const std::string sprites = s.Dir() + "/sprites/";
+    // A bitmap under an .svg name once went to the bitmap decoder.
+    const char bitmap[] = "BM>\0\0\0\0\0\0\0>\0\0\0(\0\0\0";
+    WriteFile(sprites + "bitmap.svg", std::string(bitmap, sizeof bitmap - 1));
+    WriteFile(sprites + "centre.svg",
+              R"svg(<svg width="10" height="10"><defs><radialGradient id="g" cx="1e999" r="5"><stop offset="0"/>)svg"
+              R"svg(</radialGradient></defs><rect width="10" height="10" fill="url(#g)"/></svg>)svg");
+    std::string slow = R"(<svg width="64" height="64">)";
+    for (int i = 0; i < 40; ++i) {
+        slow += R"(<path d="M0 0L99999 99999" stroke="red" stroke-dasharray="1"/>)";
+    }
+    WriteFile(sprites + "slow.svg", slow + "</svg>");
+    for (const char* refused : {"bitmap", "centre"}) {
+        EXPECT_FALSE(
+            s.Scene().Load(R"({"assets": {"sprites": [")" + std::string(refused) + R"("]}, "objects": []})").ok);
+    }
+    // The cache checks on its own too: it may be handed any name.
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "slow"]}, "objects": []})"));
+    AssetTable& assets = s.GetEngine().GetAssets();
+    assets.AddSprite("bitmap", {});
+    assets.AddSprite("centre", {});
+    SvgDecoder::SetBudget(std::chrono::milliseconds(1));
+    TextureCache& cache = s.Pictures().Textures();
+    LogCapture log;
+    EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("bitmap")), nullptr);
+    EXPECT_EQ(log.CountContaining("no <svg>"), 1);
+    EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("centre")), nullptr);
+    EXPECT_EQ(log.CountContaining("not finite"), 1);
+    EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("slow")), nullptr);
+    EXPECT_EQ(log.CountContaining("did not finish within 1 ms"), 1);
+    SvgDecoder::SetBudget(std::chrono::milliseconds(60000));
+    EXPECT_NE(cache.SpriteTexture(assets.FindSprite("red")), nullptr);
+    // The decode given up on still finishes and frees what it made.
+    for (int i = 0; i < 600 && SvgDecoder::AbandonedRunning() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(SvgDecoder::AbandonedRunning(), 0u);
 }
 
 } // namespace

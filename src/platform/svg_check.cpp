@@ -1,0 +1,263 @@
+#include "platform/svg_check.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace snow {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Parses one number at `at` as SVG writes them ("-1.5e3", ".5"); false when there is none. `value` is infinite when
+// the number does not fit a double.
+bool ParseNumber(std::string_view text, size_t& at, double& value) {
+    size_t end = at;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
+        ++end;
+    }
+    const size_t digitsFrom = end;
+    while (end < text.size() && IsDigit(text[end])) {
+        ++end;
+    }
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && IsDigit(text[end])) {
+            ++end;
+        }
+    }
+    if (end == digitsFrom || (end == digitsFrom + 1 && text[digitsFrom] == '.')) {
+        return false;
+    }
+    if (end + 1 < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t exp = end + 1;
+        if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) {
+            ++exp;
+        }
+        if (exp < text.size() && IsDigit(text[exp])) {
+            while (exp < text.size() && IsDigit(text[exp])) {
+                ++exp;
+            }
+            end = exp;
+        }
+    }
+    const char* first = text.data() + at + (text[at] == '+' ? 1 : 0);
+    const auto result = std::from_chars(first, text.data() + end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = HUGE_VAL;
+    }
+    at = end;
+    return true;
+}
+
+// The value of an attribute of the tag in `tag` ("width", not "stroke-width"); npos-free empty view when absent.
+bool Attribute(std::string_view tag, std::string_view name, std::string_view& value) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !IsSpace(tag[at - 1])) {
+            continue;
+        }
+        size_t eq = at + name.size();
+        while (eq < tag.size() && IsSpace(tag[eq])) {
+            ++eq;
+        }
+        if (eq >= tag.size() || tag[eq] != '=') {
+            continue;
+        }
+        size_t open = eq + 1;
+        while (open < tag.size() && IsSpace(tag[open])) {
+            ++open;
+        }
+        if (open >= tag.size() || (tag[open] != '"' && tag[open] != '\'')) {
+            return false;
+        }
+        const size_t close = tag.find(tag[open], open + 1);
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        value = tag.substr(open + 1, close - open - 1);
+        return true;
+    }
+    return false;
+}
+
+// A length in pixels: a number with nothing after it but "px".
+bool PixelLength(std::string_view text, float& out) {
+    size_t at = 0;
+    while (at < text.size() && IsSpace(text[at])) {
+        ++at;
+    }
+    double v = 0.0;
+    if (!ParseNumber(text, at, v)) {
+        return false;
+    }
+    std::string_view rest = text.substr(at);
+    if (rest == "px") {
+        rest = {};
+    }
+    while (!rest.empty() && IsSpace(rest.front())) {
+        rest.remove_prefix(1);
+    }
+    out = static_cast<float>(v);
+    return rest.empty() && std::isfinite(v);
+}
+
+std::string Shown(std::string_view s) {
+    constexpr size_t kShown = 40;
+    return s.size() <= kShown ? std::string(s) : std::string(s.substr(0, kShown)) + "...";
+}
+
+constexpr std::string_view kDash = "stroke-dasharray";
+
+// A dash pattern as an attribute (stroke-dasharray="4 2") or in a style (stroke-dasharray: 4 2;).
+std::string CheckDashes(std::string_view text, size_t at) {
+    while (at < text.size() && IsSpace(text[at])) {
+        ++at;
+    }
+    if (at >= text.size() || (text[at] != '=' && text[at] != ':')) {
+        return {};
+    }
+    const bool attribute = text[at] == '=';
+    ++at;
+    while (at < text.size() && IsSpace(text[at])) {
+        ++at;
+    }
+    if (attribute && at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+        ++at;
+    }
+    const size_t end = text.find_first_of(attribute ? "\"'>" : ";\"'>", at);
+    const std::string_view list = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    double sum = 0.0;
+    bool any = false;
+    for (size_t i = 0; i < list.size();) {
+        double v = 0.0;
+        if (ParseNumber(list, i, v)) {
+            sum += std::fabs(v);
+            any = true;
+        } else {
+            ++i;
+        }
+    }
+    if (any && !(sum >= SvgLimits::kMinDashPattern)) {
+        return "a stroke-dasharray of '" + Shown(list) + "' is shorter than " +
+               std::to_string(static_cast<int>(SvgLimits::kMinDashPattern)) + " in all";
+    }
+    return {};
+}
+
+std::string CheckRoot(std::string_view tag, Vec2& size) {
+    std::string_view width;
+    std::string_view height;
+    if (!Attribute(tag, "width", width) || !Attribute(tag, "height", height)) {
+        return "the <svg> element needs a width and a height";
+    }
+    if (!PixelLength(width, size.x) || !PixelLength(height, size.y) || size.x <= 0.0f || size.y <= 0.0f) {
+        return "width and height must be positive numbers of pixels, not '" + Shown(width) + "' and '" + Shown(height) +
+               "'";
+    }
+    if (size.x > SvgLimits::kMaxSide || size.y > SvgLimits::kMaxSide) {
+        return "a size of " + Shown(width) + " x " + Shown(height) + " is larger than " +
+               std::to_string(static_cast<int>(SvgLimits::kMaxSide)) + " pixels a side";
+    }
+    std::string_view box;
+    if (Attribute(tag, "viewBox", box)) {
+        double v[4] = {};
+        size_t at = 0;
+        int count = 0;
+        while (count < 4) {
+            while (at < box.size() && (IsSpace(box[at]) || box[at] == ',')) {
+                ++at;
+            }
+            if (at >= box.size() || !ParseNumber(box, at, v[count])) {
+                break;
+            }
+            ++count;
+        }
+        if (count != 4 || !(v[2] > 0.0) || !(v[3] > 0.0)) {
+            return "the viewBox '" + Shown(box) + "' is not four numbers with a positive width and height";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+SvgFacts CheckSvg(std::string_view text) {
+    SvgFacts facts;
+    if (text.size() > SvgLimits::kMaxBytes) {
+        facts.error = "larger than " + std::to_string(SvgLimits::kMaxBytes / 1024) + " KiB";
+        return facts;
+    }
+    const size_t root = text.find("<svg");
+    if (root == std::string_view::npos) {
+        facts.error = "not an SVG picture (no <svg> element)";
+        return facts;
+    }
+    const size_t rootEnd = text.find('>', root);
+    if (rootEnd == std::string_view::npos) {
+        facts.error = "the <svg> element is not closed";
+        return facts;
+    }
+    facts.error = CheckRoot(text.substr(root, rootEnd - root), facts.size);
+    if (!facts.Ok()) {
+        return facts;
+    }
+    size_t elements = 0;
+    for (size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == '<') {
+            if (text.compare(at, 4, "<!--") == 0) {
+                const size_t close = text.find("-->", at + 4);
+                at = close == std::string_view::npos ? text.size() : close + 3;
+                continue;
+            }
+            if (++elements > SvgLimits::kMaxElements) {
+                facts.error = "more than " + std::to_string(SvgLimits::kMaxElements) + " elements";
+                return facts;
+            }
+            ++at;
+            continue;
+        }
+        if (c == '#') {
+            // Colours and references ("#9e9999", "url(#g1e5)") hold digits that are no numbers.
+            ++at;
+            while (at < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_' || text[at] == '-')) {
+                ++at;
+            }
+            continue;
+        }
+        if (text.compare(at, kDash.size(), kDash) == 0) {
+            facts.error = CheckDashes(text, at + kDash.size());
+            if (!facts.Ok()) {
+                return facts;
+            }
+            at += kDash.size();
+            continue;
+        }
+        const bool startsNumber = IsDigit(c) || (c == '.' && at + 1 < text.size() && IsDigit(text[at + 1]));
+        if (!startsNumber) {
+            ++at;
+            continue;
+        }
+        const size_t from = at;
+        double v = 0.0;
+        ParseNumber(text, at, v);
+        if (!std::isfinite(v) || std::fabs(v) > SvgLimits::kMaxCoordinate) {
+            facts.error = "the number " + Shown(text.substr(from, at - from)) + " is not finite or beyond " +
+                          std::to_string(static_cast<long>(SvgLimits::kMaxCoordinate));
+            return facts;
+        }
+    }
+    return facts;
+}
+
+} // namespace snow

@@ -1,0 +1,87 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game_session.h"
+#include "platform/bounded_read.h"
+#include "platform/svg_check.h"
+#include "support/case_name.h"
+
+namespace snow::test {
+namespace {
+
+struct SvgCase : NamedCase {
+    const char* svg;
+    const char* mustName; ///< empty: the picture passes
+};
+
+class SvgCheckCases : public testing::TestWithParam<SvgCase> {};
+
+TEST_P(SvgCheckCases, RefuseWhatTheDecoderCannotSurvive) {
+    const SvgFacts facts = CheckSvg(GetParam().svg);
+    if (*GetParam().mustName == '\0') {
+        EXPECT_TRUE(facts.Ok()) << facts.error;
+        return;
+    }
+    ASSERT_FALSE(facts.Ok());
+    EXPECT_NE(facts.error.find(GetParam().mustName), std::string::npos) << facts.error;
+    EXPECT_LT(facts.error.size(), 200u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SvgCheckCases,
+    testing::Values(
+        SvgCase{"Plain", R"(<svg width="10px" height="20" viewBox="0 0 10 20"><rect fill="#9e9999"/></svg>)", ""},
+        SvgCase{"HexColoursAndReferencesAreNoNumbers",
+                R"svg(<svg width="9" height="9"><rect fill="url(#g1e999)" stroke="#1e9999"/></svg>)svg", ""},
+        SvgCase{"NotSvg", "BM\x36\x00\x00\x00 a bitmap", "no <svg>"},
+        SvgCase{"NoSize", R"(<svg viewBox="0 0 10 10"/>)", "width and a height"},
+        SvgCase{"PercentSize", R"(<svg width="100%" height="10"/>)", "numbers of pixels"},
+        SvgCase{"HugeSize", R"(<svg width="100000" height="100000"><rect width="10" height="10"/></svg>)",
+                "larger than 5120"},
+        SvgCase{"EmptyViewBox", R"(<svg width="9" height="9" viewBox="0 0 0 9"/>)", "viewBox"},
+        SvgCase{"HugeCoordinate", R"(<svg width="9" height="9"><path d="M0 0h3e38v9"/></svg>)", "beyond"},
+        SvgCase{"InfiniteGradientCentre",
+                R"(<svg width="10" height="10"><defs><radialGradient id="g" cx="1e999" r="5"><stop offset="0"/>)"
+                R"svg(</radialGradient></defs><rect width="10" height="10" fill="url(#g)"/></svg>)svg",
+                "not finite"},
+        SvgCase{"InfiniteStop", R"(<svg width="9" height="9"><stop offset="-1e400"/></svg>)", "not finite"},
+        SvgCase{"TinyDashesAsAnAttribute",
+                R"(<svg width="9" height="9"><path d="M0 0L99999 99999" stroke="red" stroke-dasharray="0.001"/></svg>)",
+                "stroke-dasharray"},
+        SvgCase{
+            "TinyDashesInAStyle",
+            R"(<svg width="9" height="9"><path d="M0 0L9 9" style="stroke:red;stroke-dasharray: 0.01 0.01"/></svg>)",
+            "stroke-dasharray"},
+        SvgCase{"DashesOfSaneLength", R"(<svg width="9" height="9"><path stroke-dasharray="4 2"/></svg>)", ""},
+        SvgCase{"NumbersInCommentsDoNotCount", R"(<svg width="9" height="9"><!-- 1e999 --></svg>)", ""}),
+    CaseName{});
+
+TEST(SvgCheck, RefusesTooManyElementsAndTooManyBytes) {
+    std::string many = R"(<svg width="9" height="9">)";
+    for (size_t i = 0; i <= SvgLimits::kMaxElements; ++i) {
+        many += "<g/>";
+    }
+    EXPECT_NE(CheckSvg(many + "</svg>").error.find("elements"), std::string::npos);
+    EXPECT_NE(CheckSvg(std::string(SvgLimits::kMaxBytes + 1, ' ')).error.find("larger than"), std::string::npos);
+}
+
+TEST(SvgCheck, EveryGameSpritePassesWithTheSizeItDeclares) {
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DefaultAssetsDir() + "/sprites")) {
+        if (entry.path().extension() != ".svg") {
+            continue;
+        }
+        std::string text;
+        ASSERT_EQ(ReadRegularFile(entry.path().string(), SvgLimits::kMaxBytes, text), ReadStatus::Ok) << entry.path();
+        const SvgFacts facts = CheckSvg(text);
+        EXPECT_TRUE(facts.Ok()) << entry.path().filename() << ": " << facts.error;
+        EXPECT_GT(facts.size.x, 0.0f) << entry.path().filename();
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
+}
+
+} // namespace
+} // namespace snow::test
