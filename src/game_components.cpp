@@ -18,7 +18,20 @@
 #include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
 #include "services/cloud_one_services.h"
+#include "visual/camera_focus.h"
+#include "visual/camera_shake.h"
+#include "visual/camera_zoom.h"
+#include "visual/custom_sprite.h"
 #include "visual/hider.h"
+#include "visual/panel_depth_manager.h"
+#include "visual/real_time.h"
+#include "visual/rotator.h"
+#include "visual/sprite_animator.h"
+#include "visual/sprite_button.h"
+#include "visual/start_position.h"
+#include "visual/ui_drag_object.h"
+#include "visual/ui_shaped_hitbox.h"
+#include "visual/ui_text_type_writer.h"
 #include "visual/tap_guard.h"
 
 namespace snow {
@@ -44,6 +57,19 @@ void RegisterGameComponents() {
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
     r.Register<Hider>();
+    r.Register<CameraZoom>();
+    r.Register<Rotator>();
+    r.Register<CustomSprite>();
+    r.Register<PanelDepthManager>();
+    r.Register<UIShapedHitbox>();
+    r.Register<UIDragObject>();
+    r.Register<UITextTypeWriter>();
+    r.Register<RealTime>();
+    r.Register<SpriteAnimator>();
+    r.Register<SpriteButton>();
+    r.Register<StartPosition>();
+    r.Register<CameraShake>();
+    r.Register<CameraFocus>();
     r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();

@@ -123,12 +123,14 @@ void Button::reflect(Reflector& r) {
     r.field("keys", keys);
 }
 
-void Button::Click() {
+void Button::Click() { CallClickBindings(*this, onClick); }
+
+void CallClickBindings(const Component& source, const std::vector<ClickBinding>& onClick) {
     Engine& engine = Engine::Get();
     {
         auto ev = engine.GetTrace().Begin("click");
         if (ev.Active()) {
-            ev.W().Field("button", Object().Path());
+            ev.W().Field("button", source.Object().Path());
         }
     }
     // Bindings are copied by index: a handler may destroy this button (and its screen) mid-way.
@@ -137,7 +139,7 @@ void Button::Click() {
         ClickBinding binding = onClick[i];
         SceneObject* target = binding.target.Get();
         if (!target) {
-            Log::Error("Button " + Object().Name() + ": the target of '" + binding.handler + "' is gone");
+            Log::Error("Button " + source.Object().Name() + ": the target of '" + binding.handler + "' is gone");
             continue;
         }
         bool called = false;
@@ -153,9 +155,10 @@ void Button::Click() {
             }
         }
         if (!called) {
-            Log::Error("Button " + Object().Name() + ": no handler '" + binding.handler + "' on " + target->Name());
+            Log::Error("Button " + source.Object().Name() + ": no handler '" + binding.handler + "' on " +
+                       target->Name());
         }
-        if (IsDestroyed()) {
+        if (source.IsDestroyed()) {
             break;
         }
     }

@@ -106,6 +106,10 @@ public:
     ObjectRef fill;
 };
 
+/// Calls click bindings in order, as a button does, tracing one "click" of `source` first. Stops early when
+/// `source` is destroyed by one of them.
+void CallClickBindings(const Component& source, const std::vector<ClickBinding>& bindings);
+
 /// A clickable control: a press and release over it (or one of its keys, which counts as a tap on its centre)
 /// calls its bindings. A disabled or non-interactable button ignores both.
 class Button final : public Component {

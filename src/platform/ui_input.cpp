@@ -45,6 +45,8 @@ BoxTrigger* UiInput::HeldCollider() const {
     return m_pointerHeld && held ? held : nullptr;
 }
 
+BoxTrigger* UiInput::TappedCollider() const { return m_tapped.Get(); }
+
 BoxTrigger* UiInput::ColliderAt(Vec2 point) {
     Graphic* cover = HitTest(point);
     const FrameViews views = FrameViews::Through(m_engine.MainCamera());
@@ -119,6 +121,7 @@ bool UiInput::Reaches(const SceneObject& object) {
 }
 
 void UiInput::Process(InputState& input) {
+    m_tapped = nullptr;
     for (const PointerEvent& e : input.PointerEvents()) {
         switch (e.type) {
         case PointerEvent::Type::Down: {
@@ -155,6 +158,9 @@ void UiInput::Process(InputState& input) {
             break;
         case PointerEvent::Type::Up: {
             m_pointerPosition = e.position;
+            if (BoxTrigger* held = HeldCollider(); held && ColliderAt(e.position) == held) {
+                m_tapped = held;
+            }
             m_pointerHeld = false;
             m_held = nullptr;
             Button* b = m_pressed.Get();

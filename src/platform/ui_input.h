@@ -46,6 +46,8 @@ public:
     /// The collider that the pointer was pressed on and still holds, or none once released or gone.
     [[nodiscard]] BoxTrigger* HeldCollider() const;
     [[nodiscard]] bool PointerHeld() const { return m_pointerHeld; }
+    /// The collider that a release of this frame let go while the pointer was still over it (a tap on it), or none.
+    [[nodiscard]] BoxTrigger* TappedCollider() const;
     /// The pointer's last known place, in virtual screen units.
     [[nodiscard]] Vec2 PointerPosition() const { return m_pointerPosition; }
     /// Where a UI object's position is on the screen now, in virtual screen units.
@@ -63,6 +65,7 @@ private:
     std::vector<DrawItem> m_drawList;
     Ref<Button> m_pressed;
     Ref<BoxTrigger> m_held;
+    Ref<BoxTrigger> m_tapped;
     Vec2 m_pressPosition;
     Vec2 m_pointerPosition;
     bool m_pointerHeld = false;

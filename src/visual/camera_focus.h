@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/ref.h"
+
+namespace snow {
+
+/// Zooms the main camera onto `target` (its own object when none) as soon as it is shown, and sends it home
+/// `hold` seconds of scaled time after arriving. Whatever ends it early (a hide, a destroy) still sends the camera
+/// home, so a screen left in the middle never leaves the view zoomed.
+class CameraFocus final : public Behaviour {
+    SNOW_COMPONENT(CameraFocus)
+public:
+    void reflect(Reflector& r) override;
+    [[nodiscard]] bool WantsContacts() const override { return false; }
+    void OnEnable() override;
+    void OnDestroyed() override { Return(); }
+
+    /// Sends the camera home if this focus has it; once.
+    void Return();
+
+    ObjectRef target;
+    float size = 3.2f;
+    float hold = 0.0f;
+
+private:
+    bool m_focused = false;
+};
+
+} // namespace snow

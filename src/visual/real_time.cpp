@@ -1,0 +1,11 @@
+#include "visual/real_time.h"
+
+#include "platform/engine.h"
+
+namespace snow {
+
+double RealTime::time() { return Time::UnscaledNow(); }
+
+float RealTime::deltaTime() { return Time::UnscaledDeltaTime(); }
+
+} // namespace snow
