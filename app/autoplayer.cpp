@@ -22,7 +22,6 @@ constexpr std::array<std::string_view, 7> kTapOrder{
 };
 constexpr std::array<std::string_view, 3> kLaneAnchors{"BackOne", "BackTwo", "BackThree"};
 
-constexpr float kHalfScreenWidth = 360.0f;
 /// A lane change of a press, plus a few frames to see it settle.
 constexpr float kMoveTime = 0.2f;
 /// How far ahead a lane must be clear to stay in it or to end a move in it.
@@ -152,9 +151,8 @@ Button* Autoplayer::NextButton(SceneObject& under) const {
             if (Button* b = o.GetComponent<Button>(); b && b->IsClickable()) {
                 const int rank = TapRank(*b);
                 if (rank >= 0 && rank < bestRank) {
-                    const Vec3 p = o.Position();
                     // Only what a tap at its centre would really reach: popups cover what lies beneath.
-                    if (engine.GetUi().ButtonAt({p.x, p.y}) == b) {
+                    if (engine.GetUi().ButtonAt(engine.GetUi().ScreenPointOf(o)) == b) {
                         best = b;
                         bestRank = rank;
                     }
@@ -170,10 +168,11 @@ Button* Autoplayer::NextButton(SceneObject& under) const {
 }
 
 void Autoplayer::Tap(const SceneObject& target) {
-    const Vec3 p = target.Position();
+    // Where it is seen: the camera may be zoomed in.
+    const Vec2 p = m_engine.GetUi().ScreenPointOf(target);
     InputState& input = m_engine.GetInput();
-    input.PushPointer({PointerEvent::Type::Down, {p.x, p.y}});
-    input.PushPointer({PointerEvent::Type::Up, {p.x, p.y}});
+    input.PushPointer({PointerEvent::Type::Down, p});
+    input.PushPointer({PointerEvent::Type::Up, p});
     m_taps += 1;
 }
 

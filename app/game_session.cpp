@@ -11,6 +11,7 @@
 #include "platform/field_util.h"
 #include "platform/json_writer.h"
 #include "platform/scene_object.h"
+#include "platform/ui_input.h"
 
 namespace snow {
 
@@ -146,9 +147,10 @@ bool GameSession::Click(const std::string& path) {
         Log::Error("script: click " + path + ": no active object there");
         return false;
     }
-    Vec3 p = o->Position();
-    m_engine->GetInput().PushPointer({PointerEvent::Type::Down, {p.x, p.y}});
-    m_engine->GetInput().PushPointer({PointerEvent::Type::Up, {p.x, p.y}});
+    // Where it is seen: the camera may be zoomed in.
+    const Vec2 p = m_engine->GetUi().ScreenPointOf(*o);
+    m_engine->GetInput().PushPointer({PointerEvent::Type::Down, p});
+    m_engine->GetInput().PushPointer({PointerEvent::Type::Up, p});
     return true;
 }
 

@@ -13,7 +13,8 @@ class SceneObject;
 /// Virtual screen units (the 720 x 1280 screen, centre origin, y up) per world unit, and the pixels of a sprite's
 /// picture per world unit: a sprite outside any canvas is its native size over this many units.
 constexpr float kPixelsPerUnit = 100.0f;
-/// Half the virtual screen's height.
+/// Half the virtual screen's width and height.
+constexpr float kHalfScreenWidth = 360.0f;
 constexpr float kHalfScreenHeight = 640.0f;
 /// The orthographic size that shows the virtual screen exactly, one world unit to a hundred screen units.
 constexpr float kHomeOrthographicSize = kHalfScreenHeight / kPixelsPerUnit;

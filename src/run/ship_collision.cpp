@@ -16,6 +16,7 @@
 #include "platform/scene_object.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/view.h"
 #include "run/cc_cloud_paralax.h"
 #include "visual/extension_methods.h"
 #include "run/main_menu_scene.h"
@@ -253,7 +254,10 @@ TimedSequence ShipCollision::WaitAlpha(float waitTime) {
 
 void ShipCollision::CopyEffect() const {
     if (SceneObject* burst = effect.Get()) {
-        Engine::Get().GetScene().Copy(*burst, Object().Position(), {0.0f, 0.0f, 0.0f});
+        // The copy stands on its own in the world, so the vehicle's place is turned from its canvas into the world.
+        const Vec3 p = Object().Position();
+        const Vec2 world = SpaceToWorld(SpaceOf(Object()), {p.x, p.y});
+        Engine::Get().GetScene().Copy(*burst, {world.x, world.y, 0.0f}, {0.0f, 0.0f, 0.0f});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "visual/camera_focus.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
@@ -9,8 +11,10 @@
 namespace snow {
 
 namespace {
-// How long the camera zoom takes to arrive, in seconds of scaled time.
+// How long the camera zoom takes to arrive, in seconds of scaled time, and two of the longest frames more: it
+// notices its arrival on the frame after, and a zoom out called before that would start from home and jump there.
 constexpr float kZoomMove = 1.25f;
+constexpr float kArrivalMargin = 0.2f;
 } // namespace
 
 void CameraFocus::reflect(Reflector& r) {
@@ -18,6 +22,7 @@ void CameraFocus::reflect(Reflector& r) {
     r.field("target", target);
     r.field("size", size);
     r.field("hold", hold);
+    r.field("keepInView", keepInView);
     r.field("focused", m_focused);
     r.handler("Return", &CameraFocus::Return);
 }
@@ -29,10 +34,21 @@ void CameraFocus::OnEnable() {
     }
     const SceneObject& on = target ? *target.Get() : Object();
     const Vec3 p = on.Position();
-    const Vec2 world = SpaceToWorld(SpaceOf(on), {p.x, p.y});
-    ExtensionMethods::ZoomIn(*camera, {world.x, world.y, 0.0f}, size);
+    const Vec2 aim = Aim(SpaceToWorld(SpaceOf(on), {p.x, p.y}));
+    ExtensionMethods::ZoomIn(*camera, {aim.x, aim.y, 0.0f}, size);
     m_focused = true;
-    ScheduleCall("Return", kZoomMove + hold);
+    ScheduleCall("Return", kZoomMove + kArrivalMargin + hold);
+}
+
+Vec2 CameraFocus::Aim(Vec2 world) const {
+    if (!keepInView || size >= kHomeOrthographicSize) {
+        return world;
+    }
+    // The home view is the virtual screen around the origin; the close-up shows the same shape, `size` high.
+    const float aspect = kHalfScreenWidth / kHalfScreenHeight;
+    const float roomY = kHomeOrthographicSize - size;
+    const float roomX = roomY * aspect;
+    return {std::clamp(world.x, -roomX, roomX), std::clamp(world.y, -roomY, roomY)};
 }
 
 void CameraFocus::Return() {

@@ -11,6 +11,7 @@
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 #include "run_session.h"
+#include "visual/ui_text_type_writer.h"
 
 namespace snow::test {
 namespace {
@@ -140,8 +141,12 @@ TEST(RunGameOver, ShowsTheQuoteAndTheDistanceOneAndAHalfSecondsAfterDeath) {
     EXPECT_EQ(TextAt(s, "GameOverPopUp/Score"), "00 Meters");
     const std::vector<std::string>& quotes = RunSession::Manager().quotes;
     ASSERT_GE(quotes.size(), 10u);
-    const std::string quote = TextAt(s, "GameOverPopUp/Quote");
+    // The quote types itself out: what it will show is the typewriter's story, and it has begun.
+    const auto* typed = s.InRun("GameOverPopUp/Quote")->GetComponent<UITextTypeWriter>();
+    ASSERT_NE(typed, nullptr);
+    const std::string quote = typed->story;
     EXPECT_NE(std::find(quotes.begin(), quotes.begin() + 10, quote), quotes.begin() + 10) << quote;
+    EXPECT_EQ(quote.rfind(TextAt(s, "GameOverPopUp/Quote"), 0), 0u) << "shown so far: the start of it";
     EXPECT_FALSE(s.Shown("Lanes/Vehicles/Boat1")) << "the wreck goes with the panel";
     EXPECT_EQ(s.CountSince(mark, "\"clip\":\"BGz3\",\"source\":\"SoundManager\""), 1);
     EXPECT_EQ(s.CountSince(mark, "\"key\":\"highscore\""), 0) << "a run of 0 m beats no high score";

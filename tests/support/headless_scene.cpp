@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_components.h"
+#include "platform/ui_input.h"
 #include "support/step_recorder.h"
 
 namespace snow::test {
@@ -58,8 +59,7 @@ void HeadlessScene::TapObject(std::string_view path) {
         ADD_FAILURE() << "no object at " << path;
         return;
     }
-    Vec3 p = o->Position();
-    Tap({p.x, p.y});
+    Tap(m_engine->GetUi().ScreenPointOf(*o));
 }
 
 } // namespace snow::test

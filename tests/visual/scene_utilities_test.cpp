@@ -174,23 +174,34 @@ TEST(CameraFocus, ZoomsOntoTheTargetAndBack) {
         {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
             {"name": "Wreck", "position": [-200, -430]},
             {"name": "Focus", "active": false, "components": [
-                {"type": "CameraFocus", "target": "Ui/Wreck", "size": 3.2, "hold": 0.25}]}]}]})"));
+                {"type": "CameraFocus", "target": "Ui/Wreck", "size": 3.2, "hold": 0.25, "keepInView": false}]}]}]})"));
     s.Find("Ui/Focus")->SetActive(true);
     s.RunSeconds(1.4);
     const Vec3 at = s.Find("Cam")->Position();
     EXPECT_NEAR(at.x, -2.0f, 1e-4f) << "canvas units are hundredths of a world unit";
     EXPECT_NEAR(at.y, -4.3f, 1e-4f);
     EXPECT_NEAR(s.Get<Camera>("Cam")->orthographicSize, 3.2f, 1e-4f);
-    s.RunSeconds(1.5);
+    s.RunSeconds(1.8);
     EXPECT_NEAR(s.Find("Cam")->Position().x, 0.0f, 1e-4f);
     EXPECT_EQ(s.Get<CameraZoom>("Cam"), nullptr) << "home, the zoom removed itself";
+}
+
+TEST(CameraFocus, KeepsTheCloseUpInsideTheHomeView) {
+    CameraFocus focus;
+    focus.size = 3.2f; // half the home size: the aim may move 3.2 up or down and 1.8 sideways
+    const Vec2 held = focus.Aim({-2.0f, -4.3f});
+    EXPECT_NEAR(held.x, -1.8f, 1e-5f);
+    EXPECT_NEAR(held.y, -3.2f, 1e-5f);
+    EXPECT_EQ(focus.Aim({1.0f, 2.0f}), (Vec2{1.0f, 2.0f}));
+    focus.keepInView = false;
+    EXPECT_EQ(focus.Aim({-2.0f, -4.3f}), (Vec2{-2.0f, -4.3f}));
 }
 
 TEST(CameraFocus, ADestroyedFocusStillSendsTheCameraHome) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-        {"name": "Focus", "position": [2, 0, 0], "components": [{"type": "CameraFocus", "hold": 10}]}]})"));
+        {"name": "Focus", "position": [2, 0, 0], "components": [{"type": "CameraFocus", "hold": 10, "keepInView": false}]}]})"));
     s.RunSeconds(1.5);
     ASSERT_NEAR(s.Find("Cam")->Position().x, 2.0f, 1e-4f);
     s.GetScene().Destroy(s.Find("Focus"));

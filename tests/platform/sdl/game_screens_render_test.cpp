@@ -78,7 +78,8 @@ TEST(RenderedScreens, TheGameOverPanel) {
     ASSERT_TRUE(g.Session().Call("MenuManager", "PushMenu", "MainMenuScene", true));
     g.Session().RunSeconds(12.0);
     ASSERT_TRUE(g.Session().Call("ShipCollision", "Dead", "", false));
-    g.Session().RunSeconds(2.0);
+    // Past the camera's close-up of the wreck and the quote typing itself out.
+    g.Session().RunSeconds(7.5);
     g.Keep("game-over");
     ASSERT_NE(g.Find("Root/RunScreen/GameOverPopUp"), nullptr);
     EXPECT_TRUE(g.Find("Root/RunScreen/GameOverPopUp")->ActiveInHierarchy());
