@@ -1,9 +1,13 @@
 #include "script.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <string_view>
+
+#include "platform/bounded_read.h"
 
 #include "platform/input.h"
 
@@ -11,14 +15,76 @@ namespace snow {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string w;
-    while (in >> w) {
-        words.push_back(w);
+// A script is a small text a person writes; these bounds only stop a broken or hostile file.
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxLineBytes = 4096;
+constexpr double kMaxTime = 1e6;
+// Words echoed in a message are cut to this.
+constexpr size_t kShownBytes = 200;
+
+std::string Shown(std::string_view s) {
+    std::string out(s.substr(0, kShownBytes));
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = '?';
+        }
     }
-    return words;
+    return s.size() <= kShownBytes ? out : out + "...";
+}
+
+// Splits a line into words at blanks; a word in double quotes may hold blanks, `\"` and `\\`; `#` outside quotes
+// starts a comment. Returns an error message, empty when the line is fine.
+std::string Words(std::string_view line, std::vector<std::string>& words) {
+    words.clear();
+    size_t at = 0;
+    while (at < line.size()) {
+        const char c = line[at];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++at;
+            continue;
+        }
+        if (c == '#') {
+            break;
+        }
+        std::string word;
+        if (c == '"') {
+            ++at;
+            bool closed = false;
+            while (at < line.size()) {
+                const char q = line[at++];
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q == '\\' && at < line.size() && (line[at] == '"' || line[at] == '\\')) {
+                    word.push_back(line[at++]);
+                } else {
+                    word.push_back(q);
+                }
+            }
+            if (!closed) {
+                return "a quoted word is not closed";
+            }
+        } else {
+            while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r') {
+                word.push_back(line[at++]);
+            }
+        }
+        words.push_back(std::move(word));
+    }
+    return {};
+}
+
+// An argument that looks like an integer must fit the handlers' int32; "99999999999" must not wrap silently.
+bool IntegerOutOfRange(const std::string& arg) {
+    size_t digits = arg.size() > 1 && (arg[0] == '-' || arg[0] == '+') ? 1 : 0;
+    if (digits >= arg.size() || arg.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(arg.c_str(), &end, 10);
+    return errno == ERANGE || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max();
 }
 
 // Every key the game knows, so that a script can do whatever a player's keyboard, controller or window can.
@@ -40,29 +106,43 @@ std::string KeyNames() {
 
 ScriptParseResult ParseScript(const std::string& text, const std::string& fileName) {
     ScriptParseResult result;
-    std::istringstream in(text);
-    std::string raw;
     int lineNo = 0;
     double last = 0.0;
-    while (std::getline(in, raw)) {
+    std::vector<std::string> w;
+    for (size_t start = 0; start < text.size();) {
+        const size_t newline = text.find('\n', start);
+        const size_t stop = newline == std::string::npos ? text.size() : newline;
+        const std::string_view line(text.data() + start, stop - start);
+        start = stop + 1;
         ++lineNo;
-        std::string line = raw.substr(0, raw.find('#'));
-        std::vector<std::string> w = Words(line);
-        if (w.empty()) {
-            continue;
-        }
         auto fail = [&](const std::string& message) {
             result.commands.clear();
             result.error = fileName + ":" + std::to_string(lineNo) + ": " + message;
             return result;
         };
+        if (line.size() > kMaxLineBytes) {
+            return fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        }
+        if (line.find('\0') != std::string_view::npos) {
+            return fail("the line holds a NUL byte");
+        }
+        if (std::string bad = Words(line, w); !bad.empty()) {
+            return fail(bad);
+        }
+        if (w.empty()) {
+            continue;
+        }
         char* end = nullptr;
         double t = std::strtod(w[0].c_str(), &end);
         if (*end != '\0' || !std::isfinite(t) || t < 0.0) {
-            return fail("a line starts with its time in seconds, not '" + w[0] + "'");
+            return fail("a line starts with its time in seconds, not '" + Shown(w[0]) + "'");
+        }
+        if (t > kMaxTime) {
+            return fail("time " + Shown(w[0]) + " is beyond " + std::to_string(static_cast<long>(kMaxTime)) +
+                        " seconds");
         }
         if (t < last) {
-            return fail("time " + w[0] + " is earlier than the line before");
+            return fail("time " + Shown(w[0]) + " is earlier than the line before");
         }
         last = t;
         if (w.size() < 2) {
@@ -83,10 +163,10 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             } else if (w[2] == "tap") {
                 c.kind = ScriptCommand::Kind::KeyTap;
             } else {
-                return fail("key takes down, up or tap, not '" + w[2] + "'");
+                return fail("key takes down, up or tap, not '" + Shown(w[2]) + "'");
             }
             if (!IsKeyName(w[3])) {
-                return fail("unknown key '" + w[3] + "' (" + KeyNames() + ")");
+                return fail("unknown key '" + Shown(w[3]) + "' (" + KeyNames() + ")");
             }
             c.key = w[3];
         } else if (verb == "click") {
@@ -101,12 +181,15 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             }
             size_t dot = w[2].rfind('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == w[2].size()) {
-                return fail("expected TARGET.Handler, not '" + w[2] + "'");
+                return fail("expected TARGET.Handler, not '" + Shown(w[2]) + "'");
             }
             c.kind = ScriptCommand::Kind::Call;
             c.target = w[2].substr(0, dot);
             c.handler = w[2].substr(dot + 1);
             if (w.size() == 4) {
+                if (IntegerOutOfRange(w[3])) {
+                    return fail("the argument " + Shown(w[3]) + " does not fit in a 32-bit integer");
+                }
                 c.arg = w[3];
                 c.hasArg = true;
             }
@@ -128,7 +211,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             }
             c.kind = ScriptCommand::Kind::Quit;
         } else {
-            return fail("unknown command '" + verb + "' (key, click, call, dump, shot or quit)");
+            return fail("unknown command '" + Shown(verb) + "' (key, click, call, dump, shot or quit)");
         }
         result.commands.push_back(c);
     }
@@ -136,15 +219,16 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
 }
 
 ScriptParseResult LoadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (ReadStatus status = ReadRegularFile(path, kMaxScriptBytes, text); status != ReadStatus::Ok) {
         ScriptParseResult r;
-        r.error = path + ": cannot be read";
+        r.error = path + ": " +
+                  (status == ReadStatus::Missing || status == ReadStatus::Unreadable
+                       ? std::string("cannot be read")
+                       : ReadStatusText(status, kMaxScriptBytes));
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path);
+    return ParseScript(text, path);
 }
 
 } // namespace snow

@@ -166,5 +166,28 @@ TEST(GameSessionData, ASecondGameOnTheSameDataFolderIsRefusedWithOneLine) {
     EXPECT_EQ(second.LoadError().find('\n'), std::string::npos);
 }
 
+TEST(GameSessionTrace, EveryLineIsJsonWhateverBytesANameHolds) {
+    MemoryTraceSink sink;
+    {
+        SessionConfig config;
+        config.trace = &sink;
+        GameSession session(config);
+        ASSERT_TRUE(session.Load()) << session.LoadError();
+        const ScriptParseResult script =
+            ParseScript("0.1 click \"Root/\xff\xfe caf\xC3\xA9\"\n0.2 dump \"\xC0\xAF\"\n0.3 quit\n", "bytes.txt");
+        ASSERT_EQ(script.error, "");
+        session.SetScript(script.commands);
+        session.RunSeconds(1.0);
+        session.WriteEnd();
+    }
+    int named = 0;
+    for (const std::string& line : sink.lines) {
+        const nlohmann::json ev = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(ev.is_discarded()) << line;
+        named += line.find("\xEF\xBF\xBD\xEF\xBF\xBD caf\xC3\xA9") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(named, 1) << "the bad bytes are replaced, the good ones kept";
+}
+
 } // namespace
 } // namespace snow::test

@@ -108,8 +108,41 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"DumpWithoutTarget", "1 dump", "expected: T dump TARGET"},
         ScriptErrorCase{"ShotWithoutFile", "1 shot", "expected: T shot FILE"},
         ScriptErrorCase{"QuitWithMore", "1 quit now", "quit takes nothing after it"},
-        ScriptErrorCase{"UnknownCommand", "1 jump", "unknown command 'jump' (key, click, call, dump, shot or quit)"}),
+        ScriptErrorCase{"UnknownCommand", "1 jump", "unknown command 'jump' (key, click, call, dump, shot or quit)"},
+        ScriptErrorCase{"TimeBeyondAnyRun", "99999999999 quit", "time 99999999999 is beyond 1000000 seconds"},
+        ScriptErrorCase{"ArgumentThatWouldWrap", "1 call MenuManager.PushMenu 99999999999",
+                        "the argument 99999999999 does not fit in a 32-bit integer"},
+        ScriptErrorCase{"NegativeArgumentThatWouldWrap", "1 call MenuManager.PushMenu -2147483649",
+                        "the argument -2147483649 does not fit in a 32-bit integer"},
+        ScriptErrorCase{"UnclosedQuote", "1 click \"Root/Title Screen", "a quoted word is not closed"},
+        ScriptErrorCase{"ControlBytesAreNotEchoed", "1 key tap \x1b[2J",
+                        "unknown key '?[2J' (Escape, Space, Left, "
+                        "Right, A, D, P, Enter, F11 or Pause)"}),
     CaseName{});
+
+TEST(Script, QuotedWordsHoldBlanksAndAHashOnlyOutsideQuotesStartsAComment) {
+    ScriptParseResult r = ParseScript("1 click \"Root/Title Screen/Play #1\" # a comment\n"
+                                      "2 dump \"Root/a \\\"quoted\\\" \\\\ name\"\n"
+                                      "3 call \"Root/My Panel.Show\" -2147483648\n",
+                                      "quoted.txt");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 3u);
+    EXPECT_EQ(r.commands[0].target, "Root/Title Screen/Play #1");
+    EXPECT_EQ(r.commands[1].target, "Root/a \"quoted\" \\ name");
+    EXPECT_EQ(r.commands[2].target, "Root/My Panel");
+    EXPECT_EQ(r.commands[2].handler, "Show");
+    EXPECT_EQ(r.commands[2].arg, "-2147483648");
+}
+
+TEST(Script, NulBytesAndOverlongLinesAreErrorsThatEchoLittle) {
+    const std::string withNul("1 quit\n2 click Root/A\0B\n", 24);
+    EXPECT_EQ(ParseScript(withNul, "nul.txt").error, "nul.txt:2: the line holds a NUL byte");
+    EXPECT_EQ(ParseScript("1 click " + std::string(5000, 'x') + "\n", "long.txt").error,
+              "long.txt:1: the line is longer than 4096 bytes");
+    const ScriptParseResult r = ParseScript("1 jump" + std::string(3000, 'y') + "\n", "echo.txt");
+    EXPECT_LT(r.error.size(), 300u) << "a huge word is cut in the message";
+    EXPECT_TRUE(r.commands.empty());
+}
 
 TEST(Script, AMissingFileIsNamed) {
     ScriptParseResult r = LoadScript("no/such/dir/script.txt");
