@@ -22,6 +22,7 @@
 #include "visual/camera_shake.h"
 #include "visual/camera_zoom.h"
 #include "visual/custom_sprite.h"
+#include "visual/drag_hold.h"
 #include "visual/hider.h"
 #include "visual/panel_depth_manager.h"
 #include "visual/real_time.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents() {
     r.Register<StartPosition>();
     r.Register<CameraShake>();
     r.Register<CameraFocus>();
+    r.Register<DragHold>();
     r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();

@@ -47,15 +47,29 @@ BoxTrigger* UiInput::HeldCollider() const {
 
 BoxTrigger* UiInput::TappedCollider() const { return m_tapped.Get(); }
 
+bool UiInput::Covers(size_t hit, const SceneObject& object) const {
+    if (hit >= m_drawList.size() || IsSelfOrAncestor(object, &m_drawList[hit].component->Object())) {
+        return false;
+    }
+    // Covered when the target is drawn over everything the object itself draws (a panel over it), not when it
+    // lies behind (the screen's background); an object that draws nothing is covered by any target.
+    for (size_t i = m_drawList.size(); i-- > hit + 1;) {
+        if (IsSelfOrAncestor(object, &m_drawList[i].component->Object())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 BoxTrigger* UiInput::ColliderAt(Vec2 point) {
-    Graphic* cover = HitTest(point);
+    const size_t hit = HitIndex(point);
     const FrameViews views = FrameViews::Through(m_engine.MainCamera());
     BoxTrigger* found = nullptr;
     for (BoxTrigger* c : m_colliders) {
         if (c->IsDestroyed() || !c->IsActiveAndEnabled()) {
             continue;
         }
-        if (cover && !IsSelfOrAncestor(c->Object(), &cover->Object())) {
+        if (Covers(hit, c->Object())) {
             continue;
         }
         const ViewTransform& view = views.Of(SpaceOf(c->Object()));
@@ -69,6 +83,11 @@ BoxTrigger* UiInput::ColliderAt(Vec2 point) {
 }
 
 Graphic* UiInput::HitTest(Vec2 point) {
+    const size_t at = HitIndex(point);
+    return at < m_drawList.size() ? static_cast<Graphic*>(m_drawList[at].component) : nullptr;
+}
+
+size_t UiInput::HitIndex(Vec2 point) {
     BuildDrawList(m_engine.GetScene(), m_drawList);
     const FrameViews views = FrameViews::Through(m_engine.MainCamera());
     for (auto it = m_drawList.rbegin(); it != m_drawList.rend(); ++it) {
@@ -100,9 +119,9 @@ Graphic* UiInput::HitTest(Vec2 point) {
                 }
             }
         }
-        return g;
+        return static_cast<size_t>(m_drawList.rend() - it) - 1;
     }
-    return nullptr;
+    return m_drawList.size();
 }
 
 Button* UiInput::ButtonAt(Vec2 point) {

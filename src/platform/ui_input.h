@@ -19,7 +19,7 @@ class SceneObject;
 /// button block what lies below them.
 ///
 /// A press also takes the 2D collider (box trigger) under the pointer, unless a raycast target outside the
-/// collider's own object covers it there; the collider stays held until the pointer is released, which is how
+/// collider's own object is drawn over it there; the collider stays held until the pointer is released, which is how
 /// objects are dragged. Once a held pointer has moved further than a tap would, a button pressed inside the held
 /// collider's object is let go without a click: dragging a row of buttons does not press one.
 class UiInput {
@@ -54,6 +54,11 @@ public:
     [[nodiscard]] Vec2 ScreenPointOf(const SceneObject& object);
 
 private:
+    /// The draw list index of the topmost raycast target at a point, or the list's size for none.
+    size_t HitIndex(Vec2 point);
+    /// Whether the target at draw list index `hit` lies over `object` for the pointer.
+    [[nodiscard]] bool Covers(size_t hit, const SceneObject& object) const;
+
     Engine& m_engine;
     std::vector<Button*> m_buttons;
     struct KeyClick {

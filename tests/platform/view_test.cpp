@@ -140,10 +140,12 @@ TEST(DestroyComponent, RunsTheStepsLeavesTheObjectAndGivesTheLastSlotBack) {
     EXPECT_EQ(StepRecorder::Occurrences("O:destroy"), 1) << "the object's destroy pass skips what is gone already";
 }
 
-/// A draggable box with a button inside it, a separate button, and a panel that covers the box's right half.
+/// A draggable box with a button inside it over a full-screen background, and a panel that covers the box's right
+/// end.
 constexpr const char* kColliders = R"({"objects": [
     {"name": "R", "components": [{"type": "StepRecorder"}]},
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Back", "size": [720, 1280], "components": [{"type": "Image"}]},
         {"name": "Box", "position": [0, 0], "size": [400, 200], "components": [{"type": "BoxTrigger"}], "children": [
             {"name": "Inner", "position": [-100, 0], "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]}]},
@@ -172,6 +174,8 @@ TEST(PointerColliders, ARaycastTargetOutsideTheColliderCoversIt) {
     EXPECT_EQ(s.GetEngine().GetUi().ColliderAt({170, 0}), nullptr) << "the panel lies over the box there";
     EXPECT_EQ(s.GetEngine().GetUi().ColliderAt({-100, 0}), s.Get<BoxTrigger>("Canvas/Box"))
         << "its own button does not cover it";
+    EXPECT_EQ(s.GetEngine().GetUi().ColliderAt({50, 50}), s.Get<BoxTrigger>("Canvas/Box"))
+        << "the background drawn behind it does not either";
     s.Get<BoxTrigger>("Canvas/Box")->SetEnabled(false);
     EXPECT_EQ(s.GetEngine().GetUi().ColliderAt({0, 50}), nullptr);
 }

@@ -1,0 +1,34 @@
+#include "visual/drag_hold.h"
+
+#include "platform/box_trigger.h"
+#include "platform/engine.h"
+#include "platform/scene_object.h"
+#include "platform/ui_input.h"
+#include "platform/view.h"
+#include "visual/ui_drag_object.h"
+
+namespace snow {
+
+void DragHold::reflect(Reflector& r) {
+    Behaviour::reflect(r);
+    r.field("holding", m_holding);
+}
+
+void DragHold::OnFrame() {
+    Engine& engine = Engine::Get();
+    const BoxTrigger* held = engine.GetUi().HeldCollider();
+    const bool holding = held && &held->Object() == &Object();
+    if (holding && !m_holding) {
+        if (auto* drag = Object().GetComponent<UIDragObject>()) {
+            const Vec2 pointer = FrameViews::Through(engine.MainCamera())
+                                     .Of(SpaceOf(Object()))
+                                     .FromScreen(engine.GetUi().PointerPosition());
+            const Vec3 at = Object().Position();
+            drag->UseOffset = true;
+            drag->offset = {at.x - pointer.x, at.y - pointer.y};
+        }
+    }
+    m_holding = holding;
+}
+
+} // namespace snow
