@@ -89,6 +89,11 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
     m_ads->SetFailEveryLoad(m_config.adLoadsFail);
     m_engine->SetAds(m_ads.get());
     m_engine->SetVideoAds(m_ads.get());
+    m_board = std::make_unique<LocalLeaderboard>(m_engine->GetTrace());
+    if (!m_config.dataDir.empty()) {
+        m_board->Open(m_config.dataDir);
+    }
+    m_engine->SetLeaderboard(m_board.get());
     if (m_config.autoplay) {
         m_bot = std::make_unique<Autoplayer>(*m_engine, m_config.autoplaySlip, static_cast<uint32_t>(m_config.seed));
     }

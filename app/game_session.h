@@ -7,6 +7,7 @@
 
 #include "autoplayer.h"
 #include "platform/house_ads.h"
+#include "platform/local_leaderboard.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
 #include "script.h"
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     // The desktop's providers, which headless runs use too; they go after the engine (see the destructor).
     std::unique_ptr<HouseAds> m_ads;
+    std::unique_ptr<LocalLeaderboard> m_board;
     std::unique_ptr<TraceLogSink> m_traceLog;
     std::unique_ptr<Autoplayer> m_bot;
     std::vector<ScriptCommand> m_script;

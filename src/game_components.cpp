@@ -18,6 +18,7 @@
 #include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
 #include "services/cloud_one_services.h"
+#include "services/leaderboard_panel.h"
 #include "visual/camera_focus.h"
 #include "visual/camera_shake.h"
 #include "visual/camera_zoom.h"
@@ -57,6 +58,7 @@ void RegisterGameComponents() {
     r.Register<SelectionScene>();
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
+    r.Register<LeaderboardPanel>();
     r.Register<Hider>();
     r.Register<CameraZoom>();
     r.Register<Rotator>();

@@ -160,4 +160,22 @@ void AtomicFile::RemoveLeftovers(const std::string& path) {
     }
 }
 
+bool AtomicFile::KeepAside(const std::string& path, std::string& aside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    aside = path + ".corrupt";
+    for (int n = 1; fs::symlink_status(aside, ec).type() != fs::file_type::not_found && n < 1000; ++n) {
+        aside = path + ".corrupt." + std::to_string(n);
+    }
+    // link + unlink instead of rename: rename would silently replace a copy that appeared meanwhile.
+    if (::link(path.c_str(), aside.c_str()) != 0) {
+        if (errno == EEXIST) {
+            return false;
+        }
+        fs::rename(path, aside, ec);
+        return !ec;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
 } // namespace snow

@@ -38,6 +38,9 @@ public:
     static std::string ReasonText(int error);
     /// Removes temporary files that a killed writer of `path` left beside it.
     static void RemoveLeftovers(const std::string& path);
+    /// Moves an unreadable file out of the way without ever replacing an earlier copy: to `path.corrupt`, else
+    /// `.corrupt.1` and on. `aside` gets the name used. False when it could not be moved.
+    static bool KeepAside(const std::string& path, std::string& aside);
 
 private:
     bool Fail(int error);

@@ -91,22 +91,7 @@ bool PreferenceStore::Open(const std::string& dataDir) {
     return true;
 }
 
-bool PreferenceStore::SetAside(std::string& aside) {
-    std::error_code ec;
-    aside = m_path + ".corrupt";
-    for (int n = 1; fs::symlink_status(aside, ec).type() != fs::file_type::not_found && n < 1000; ++n) {
-        aside = m_path + ".corrupt." + std::to_string(n);
-    }
-    // link + unlink instead of rename: rename would silently replace a copy that appeared meanwhile.
-    if (::link(m_path.c_str(), aside.c_str()) != 0) {
-        if (errno == EEXIST) {
-            return false;
-        }
-        fs::rename(m_path, aside, ec);
-        return !ec;
-    }
-    return ::unlink(m_path.c_str()) == 0;
-}
+bool PreferenceStore::SetAside(std::string& aside) { return AtomicFile::KeepAside(m_path, aside); }
 
 void PreferenceStore::Read() {
     ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, m_text);

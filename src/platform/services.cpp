@@ -5,13 +5,17 @@
 
 namespace snow {
 
-void RecordingLeaderboard::SubmitScore(std::string_view board, int64_t score) {
-    ++submissions;
-    lastScore = score;
-    auto ev = m_trace.Begin("leaderboard");
+void TraceScoreSubmission(Trace& trace, std::string_view board, int64_t score) {
+    auto ev = trace.Begin("leaderboard");
     if (ev.Active()) {
         ev.W().Field("board", board).Field("score", score);
     }
+}
+
+void RecordingLeaderboard::SubmitScore(std::string_view board, int64_t score) {
+    ++submissions;
+    lastScore = score;
+    TraceScoreSubmission(m_trace, board, score);
 }
 
 } // namespace snow

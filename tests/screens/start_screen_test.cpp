@@ -177,7 +177,12 @@ TEST_P(TitleHighScore, TheStoredValueIsSubmittedToTheBoardAtEveryStart) {
     EXPECT_NE(submitted[0].find(R"("board":"highscore","score":)" + std::to_string(GetParam()) + "}"),
               std::string::npos)
         << submitted[0];
-    EXPECT_EQ(s.GetEngine().GetRecordingLeaderboard().lastScore, static_cast<int64_t>(GetParam()));
+    std::vector<LeaderboardEntry> best;
+    s.GetEngine().GetLeaderboard().TopScores("highscore", best);
+    if (GetParam() > 0) {
+        ASSERT_FALSE(best.empty());
+        EXPECT_EQ(best.front().score, static_cast<int64_t>(GetParam()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, TitleHighScore, ::testing::Values(0, 70, 12340, INT32_MAX));
@@ -245,18 +250,19 @@ TEST(TitleQuitPopup, StayHidesItAndQuitAsksThePlatformToClose) {
     EXPECT_TRUE(s.Session().Finished());
 }
 
-TEST(TitleButtons, TheLeaderboardButtonDoesNothing) {
+TEST(TitleButtons, TheLeaderboardButtonOnlyOpensTheBoardOfBestScores) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
-    const auto submissions = s.GetEngine().GetRecordingLeaderboard().submissions;
+    ASSERT_FALSE(s.IsShown(kTitle + "/LeaderboardPanel"));
     const bool adfreeBefore = s.IsShown(kAdfree);
     const size_t mark = s.Mark();
     ASSERT_TRUE(s.Session().Click(kTitle + "/LeaderboardButton"));
     s.Session().RunFrames(3);
     const auto lines = s.Since(mark);
     ASSERT_EQ(lines.size(), 1u) << lines.back();
-    EXPECT_NE(lines[0].find(R"("ev":"click","button":"Root/TitleScreen/LeaderboardButton")"), std::string::npos);
-    EXPECT_EQ(s.GetEngine().GetRecordingLeaderboard().submissions, submissions);
+    EXPECT_NE(lines[0].find(R"("ev":"click","button":"Root/TitleScreen/LeaderboardButton")"), std::string::npos)
+        << "no submission, navigation or sound";
+    EXPECT_TRUE(s.IsShown(kTitle + "/LeaderboardPanel"));
     EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
     EXPECT_EQ(s.IsShown(kAdfree), adfreeBefore);
     EXPECT_FALSE(s.IsShown(kCredit));
