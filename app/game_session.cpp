@@ -71,6 +71,7 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
     EngineConfig ec;
     ec.assetsDir = m_config.assetsDir;
     ec.seed = m_config.seed;
+    ec.cacheDir = m_config.cacheDir;
     // The trace goes on before the store opens, so that a warning about a corrupt store is traced too.
     ec.dataDir = "";
     m_engine = std::make_unique<Engine>(ec);
@@ -94,6 +95,8 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
         m_board->Open(m_config.dataDir);
     }
     m_engine->SetLeaderboard(m_board.get());
+    m_share = std::make_unique<DesktopShareSheet>(*m_engine);
+    m_engine->SetShareSheet(m_share.get());
     if (m_config.autoplay) {
         m_bot = std::make_unique<Autoplayer>(*m_engine, m_config.autoplaySlip, static_cast<uint32_t>(m_config.seed));
     }

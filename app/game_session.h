@@ -7,6 +7,7 @@
 
 #include "autoplayer.h"
 #include "platform/house_ads.h"
+#include "platform/desktop_share_sheet.h"
 #include "platform/local_leaderboard.h"
 #include "platform/engine.h"
 #include "platform/scene_loader.h"
@@ -86,6 +87,7 @@ private:
     // The desktop's providers, which headless runs use too; they go after the engine (see the destructor).
     std::unique_ptr<HouseAds> m_ads;
     std::unique_ptr<LocalLeaderboard> m_board;
+    std::unique_ptr<DesktopShareSheet> m_share;
     std::unique_ptr<TraceLogSink> m_traceLog;
     std::unique_ptr<Autoplayer> m_bot;
     std::vector<ScriptCommand> m_script;

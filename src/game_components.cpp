@@ -19,6 +19,7 @@
 #include "services/ads_caller_manager.h"
 #include "services/cloud_one_services.h"
 #include "services/leaderboard_panel.h"
+#include "services/native_share_script.h"
 #include "visual/camera_focus.h"
 #include "visual/camera_shake.h"
 #include "visual/camera_zoom.h"
@@ -59,6 +60,7 @@ void RegisterGameComponents() {
     r.Register<Cinimatics>();
     r.Register<CloudOneServices>();
     r.Register<LeaderboardPanel>();
+    r.Register<NativeShareScript>();
     r.Register<Hider>();
     r.Register<CameraZoom>();
     r.Register<Rotator>();

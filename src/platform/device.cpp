@@ -31,4 +31,12 @@ void RecordingDevice::CaptureScreen(std::string_view fileName) {
     }
 }
 
+void RecordingDevice::SetClipboardText(std::string_view text) {
+    clipboard.assign(text);
+    auto ev = m_trace.Begin("clipboard");
+    if (ev.Active()) {
+        ev.W().Field("text", text);
+    }
+}
+
 } // namespace snow

@@ -20,6 +20,8 @@ public:
     /// "Android", "iOS", or the name of another platform.
     [[nodiscard]] virtual std::string_view RunningPlatform() const = 0;
     [[nodiscard]] virtual bool IsNetworkReachable() const = 0;
+    /// Puts text on the system clipboard, where the player can paste it.
+    virtual void SetClipboardText(std::string_view text) = 0;
 };
 
 /// The headless device: traces every request and does nothing else, except that quitting is remembered.
@@ -30,6 +32,7 @@ public:
     void OpenUrl(std::string_view url) override;
     void Quit() override;
     void CaptureScreen(std::string_view fileName) override;
+    void SetClipboardText(std::string_view text) override;
     [[nodiscard]] std::string_view RunningPlatform() const override { return platform; }
     [[nodiscard]] bool IsNetworkReachable() const override { return networkReachable; }
 
@@ -41,6 +44,7 @@ public:
     int captures = 0;
     std::string lastUrl;
     std::string lastCapture;
+    std::string clipboard;
 
 protected:
     Trace& m_trace;

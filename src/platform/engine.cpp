@@ -56,6 +56,8 @@ Engine::Engine(EngineConfig config) : m_config(std::move(config)), m_random(m_co
     m_ads = m_recordingAds.get();
     m_videoAds = m_recordingVideoAds.get();
     m_leaderboard = m_recordingLeaderboard.get();
+    m_recordingShareSheet = std::make_unique<RecordingShareSheet>(m_trace);
+    m_shareSheet = m_recordingShareSheet.get();
     m_contacts = std::make_unique<ContactSystem>();
     m_ui = std::make_unique<UiInput>(*this);
     m_behaviours.reserve(1024);

@@ -20,6 +20,7 @@
 #include "platform/scheduler.h"
 #include "platform/sequence_runner.h"
 #include "platform/services.h"
+#include "platform/share_sheet.h"
 #include "platform/trace.h"
 
 namespace snow {
@@ -36,6 +37,7 @@ class UiInput;
 struct EngineConfig {
     std::string dataDir;   ///< where prefs.json and screenshots go; empty keeps preferences in memory
     std::string assetsDir; ///< folder with sprites/ (SVG); sizes are read from there when present
+    std::string cacheDir;  ///< where files that may be thrown away go (shared screenshots); empty: none
     uint64_t seed = 1;
     float maxFrameStep = 0.1f; ///< longer frames (a stall, a debugger) count as this much time
 };
@@ -55,6 +57,14 @@ class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
     virtual void DrawFrame(Engine& engine) = 0;
+    /// The size in pixels of what it draws to; false when it cannot tell.
+    [[nodiscard]] virtual bool OutputSize(int& /*width*/, int& /*height*/) const { return false; }
+    /// Copies a rectangle of the frame just drawn as 8-bit RGB rows, top first, `pitch` bytes apart; false when it
+    /// cannot.
+    [[nodiscard]] virtual bool ReadRgb(int /*x*/, int /*y*/, int /*width*/, int /*height*/, uint8_t* /*out*/,
+                                       int /*pitch*/) const {
+        return false;
+    }
 };
 
 /// Answers the alpha of a sprite's pixel for hit tests; without one, pictures count as opaque.
@@ -111,6 +121,9 @@ public:
     void SetAds(AdNetwork* ads) { m_ads = ads ? ads : m_recordingAds.get(); }
     void SetVideoAds(VideoAdService* ads) { m_videoAds = ads ? ads : m_recordingVideoAds.get(); }
     void SetLeaderboard(Leaderboard* board) { m_leaderboard = board ? board : m_recordingLeaderboard.get(); }
+    [[nodiscard]] ShareSheet& GetShareSheet() { return *m_shareSheet; }
+    void SetShareSheet(ShareSheet* sheet) { m_shareSheet = sheet ? sheet : m_recordingShareSheet.get(); }
+    [[nodiscard]] RecordingShareSheet& GetRecordingShareSheet() { return *m_recordingShareSheet; }
     [[nodiscard]] RecordingAdNetwork& GetRecordingAds() { return *m_recordingAds; }
     [[nodiscard]] RecordingVideoAdService& GetRecordingVideoAds() { return *m_recordingVideoAds; }
     /// Where providers post their events for the frame's delivery point.
@@ -120,6 +133,7 @@ public:
     void SetAudio(AudioBackend* audio);
     void SetDevice(Device* device);
     void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }
+    [[nodiscard]] const FrameRenderer* GetRenderer() const { return m_renderer; }
     void SetSpritePixels(const SpritePixels* pixels) { m_pixels = pixels; }
     [[nodiscard]] const SpritePixels* GetSpritePixels() const { return m_pixels; }
     /// The first active, enabled camera of the scene, or none; remembered until it stops being one.
@@ -166,6 +180,8 @@ private:
     std::unique_ptr<RecordingAdNetwork> m_recordingAds;
     std::unique_ptr<RecordingVideoAdService> m_recordingVideoAds;
     std::unique_ptr<RecordingLeaderboard> m_recordingLeaderboard;
+    std::unique_ptr<RecordingShareSheet> m_recordingShareSheet;
+    ShareSheet* m_shareSheet = nullptr;
     AdNetwork* m_ads = nullptr;
     VideoAdService* m_videoAds = nullptr;
     Mailbox m_mailbox{m_clock.unscaledNow};

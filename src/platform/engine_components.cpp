@@ -3,6 +3,7 @@
 #include "platform/audio_source.h"
 #include "platform/box_trigger.h"
 #include "platform/house_ad_layer.h"
+#include "platform/share_notice.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 
@@ -18,6 +19,7 @@ void RegisterEngineComponents() {
     r.Register<SpriteRenderer>();
     r.Register<Camera>();
     r.Register<HouseAdLayer>();
+    r.Register<ShareNotice>();
     r.Register<BoxTrigger>();
     r.Register<AudioSource>();
     r.Register<PositionTween>();

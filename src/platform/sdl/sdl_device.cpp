@@ -61,6 +61,13 @@ void SdlDevice::CaptureScreen(std::string_view fileName) {
     m_pending.push_back(m_dataDir.empty() ? std::string(fileName) : m_dataDir + "/" + std::string(fileName));
 }
 
+void SdlDevice::SetClipboardText(std::string_view text) {
+    RecordingDevice::SetClipboardText(text);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(std::string(text).c_str()) != 0) {
+        Log::Warning(std::string("the clipboard cannot be set: ") + SDL_GetError());
+    }
+}
+
 void SdlDevice::RequestShot(std::string path) {
     m_pending.push_back(std::move(path));
 }

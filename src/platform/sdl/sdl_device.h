@@ -22,6 +22,7 @@ public:
     void OpenUrl(std::string_view url) override;
     void Quit() override;
     void CaptureScreen(std::string_view fileName) override;
+    void SetClipboardText(std::string_view text) override;
     [[nodiscard]] std::string_view RunningPlatform() const override { return "desktop"; }
     /// Reachable when a network interface other than loopback is up, unless `networkReachable` was cleared
     /// (playing offline).

@@ -317,4 +317,13 @@ bool SdlRenderer::SaveFrame(const std::string& path) const {
     return ok;
 }
 
+bool SdlRenderer::OutputSize(int& width, int& height) const {
+    return SDL_GetRendererOutputSize(m_renderer, &width, &height) == 0;
+}
+
+bool SdlRenderer::ReadRgb(int x, int y, int width, int height, uint8_t* out, int pitch) const {
+    const SDL_Rect area{x, y, width, height};
+    return SDL_RenderReadPixels(m_renderer, &area, SDL_PIXELFORMAT_RGB24, out, pitch) == 0;
+}
+
 } // namespace snow

@@ -27,6 +27,8 @@ public:
     SdlRenderer(SDL_Renderer* renderer, TextureCache& textures);
 
     void DrawFrame(Engine& engine) override;
+    [[nodiscard]] bool OutputSize(int& width, int& height) const override;
+    [[nodiscard]] bool ReadRgb(int x, int y, int width, int height, uint8_t* out, int pitch) const override;
 
     /// Writes what the last frame drew in the virtual screen's area (bars left out) as a PNG; false on failure.
     bool SaveFrame(const std::string& path) const;

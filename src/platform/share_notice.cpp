@@ -1,0 +1,46 @@
+#include "platform/share_notice.h"
+
+#include "platform/engine.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+
+namespace snow {
+
+namespace {
+void SetText(SceneObject* toast, std::string_view child, std::string_view value) {
+    SceneObject* o = toast ? toast->FindChild(child) : nullptr;
+    if (auto* text = o ? o->GetComponent<Text>() : nullptr) {
+        text->SetText(value);
+    }
+}
+} // namespace
+
+void ShareNotice::reflect(Reflector& r) {
+    Behaviour::reflect(r);
+    r.field("toast", toast);
+    r.field("seconds", seconds);
+}
+
+void ShareNotice::Show(std::string_view message) {
+    SceneObject* t = toast.Get();
+    if (!t) {
+        return;
+    }
+    static constexpr std::string_view kLines[] = {"Line1", "Line2", "Line3"};
+    for (std::string_view line : kLines) {
+        const size_t cut = message.find('\n');
+        SetText(t, line, message.substr(0, cut));
+        message = cut == std::string_view::npos ? std::string_view() : message.substr(cut + 1);
+    }
+    t->SetActive(true);
+    m_hideAt = Time::UnscaledNow() + static_cast<double>(seconds);
+}
+
+void ShareNotice::OnFrame() {
+    if (m_hideAt >= 0.0 && Time::UnscaledNow() + 1e-9 >= m_hideAt) {
+        m_hideAt = -1.0;
+        SetActive(toast, false);
+    }
+}
+
+} // namespace snow
