@@ -5,6 +5,7 @@
 
 #include "platform/engine.h"
 #include "platform/house_ads.h"
+#include "platform/overlay_canvas.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -50,6 +51,7 @@ void HouseAdLayer::OnSkipPress() {
 }
 
 void HouseAdLayer::ShowBanner(bool shown, bool top) {
+    KeepOverlayCanvas(Object());
     SceneObject* strip = banner.Get();
     if (!strip) {
         return;
@@ -64,6 +66,7 @@ void HouseAdLayer::ShowBanner(bool shown, bool top) {
 }
 
 void HouseAdLayer::OpenInterstitial() {
+    KeepOverlayCanvas(Object());
     SceneObject* panel = interstitial.Get();
     if (!panel) {
         return;
@@ -78,6 +81,7 @@ void HouseAdLayer::OpenInterstitial() {
 }
 
 void HouseAdLayer::OpenVideo(bool rewarded) {
+    KeepOverlayCanvas(Object());
     SceneObject* panel = video.Get();
     if (!panel) {
         return;
@@ -113,6 +117,7 @@ void HouseAdLayer::ClosePanels() {
 }
 
 void HouseAdLayer::OnFrame() {
+    KeepOverlayCanvas(Object());
     if (m_openSince < 0.0) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/share_notice.h"
 
 #include "platform/engine.h"
+#include "platform/overlay_canvas.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 
@@ -32,11 +33,13 @@ void ShareNotice::Show(std::string_view message) {
         SetText(t, line, message.substr(0, cut));
         message = cut == std::string_view::npos ? std::string_view() : message.substr(cut + 1);
     }
+    KeepOverlayCanvas(Object());
     t->SetActive(true);
     m_hideAt = Time::UnscaledNow() + static_cast<double>(seconds);
 }
 
 void ShareNotice::OnFrame() {
+    KeepOverlayCanvas(Object());
     if (m_hideAt >= 0.0 && Time::UnscaledNow() + 1e-9 >= m_hideAt) {
         m_hideAt = -1.0;
         SetActive(toast, false);

@@ -23,11 +23,13 @@ inline constexpr int kShotHeight = 1280;
 /// The default scene played by a game session, every frame drawn offscreen at the virtual screen's size.
 class RenderedGame {
 public:
-    explicit RenderedGame(bool autoplay = false) {
+    /// `online`: the house ads load and show.
+    explicit RenderedGame(bool autoplay = false, bool online = false) {
         SessionConfig config;
         config.trace = &m_trace;
         config.seed = 3;
         config.autoplay = autoplay;
+        config.online = online;
         m_session = std::make_unique<GameSession>(config);
         m_loaded = m_session->Load();
         Engine& e = m_session->GetEngine();
