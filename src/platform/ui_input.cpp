@@ -40,12 +40,18 @@ Vec2 UiInput::ScreenPointOf(const SceneObject& object) {
     return FrameViews::Through(m_engine.MainCamera()).Of(SpaceOf(object, DrawSpace::ScreenCanvas)).ToScreen({p.x, p.y});
 }
 
+Vec2 UiInput::PointerInSpaceOf(const SceneObject& object) {
+    return FrameViews::Through(m_engine.MainCamera()).Of(SpaceOf(object)).FromScreen(m_pointerPosition);
+}
+
 BoxTrigger* UiInput::HeldCollider() const {
     BoxTrigger* held = m_held.Get();
     return m_pointerHeld && held ? held : nullptr;
 }
 
-BoxTrigger* UiInput::TappedCollider() const { return m_tapped.Get(); }
+BoxTrigger* UiInput::TappedCollider() const {
+    return m_tapped.Get();
+}
 
 bool UiInput::Covers(size_t hit, const SceneObject& object) const {
     if (hit >= m_drawList.size() || IsSelfOrAncestor(object, &m_drawList[hit].component->Object())) {
@@ -208,7 +214,8 @@ void UiInput::Process(InputState& input) {
     }
     // A key is a tap on its button: a button that a panel covers (the pause panel over the lane buttons) does not
     // take it either.
-    std::erase_if(m_keyClicks, [&](const KeyClick& c) { return ButtonAt(ScreenPointOf(c.button->Object())) != c.button; });
+    std::erase_if(m_keyClicks,
+                  [&](const KeyClick& c) { return ButtonAt(ScreenPointOf(c.button->Object())) != c.button; });
     // A click may disable or destroy another button of the same frame's keys: each is checked again.
     for (const KeyClick& c : m_keyClicks) {
         if (!c.button->IsDestroyed() && c.button->IsClickable()) {

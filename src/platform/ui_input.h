@@ -50,6 +50,9 @@ public:
     [[nodiscard]] BoxTrigger* TappedCollider() const;
     /// The pointer's last known place, in virtual screen units.
     [[nodiscard]] Vec2 PointerPosition() const { return m_pointerPosition; }
+    /// The pointer's last known place in the units an object's position is in (through the camera unless the object
+    /// is on a screen-space canvas).
+    [[nodiscard]] Vec2 PointerInSpaceOf(const SceneObject& object);
     /// Where a UI object's position is on the screen now, in virtual screen units.
     [[nodiscard]] Vec2 ScreenPointOf(const SceneObject& object);
 

@@ -27,14 +27,18 @@ DrawSpace SpaceOf(const SceneObject& object, DrawSpace withoutCanvas) {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         if (const auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsEnabled()) {
             return canvas->renderMode == CanvasRenderMode::WorldSpace ? DrawSpace::WorldCanvas
-                                                                       : DrawSpace::ScreenCanvas;
+                                                                      : DrawSpace::ScreenCanvas;
         }
     }
     return withoutCanvas;
 }
 
-Vec2 SpaceToWorld(DrawSpace space, Vec2 p) { return space == DrawSpace::World ? p : CanvasToWorld(p); }
+Vec2 SpaceToWorld(DrawSpace space, Vec2 p) {
+    return space == DrawSpace::World ? p : CanvasToWorld(p);
+}
 
-Vec2 WorldToSpace(DrawSpace space, Vec2 world) { return space == DrawSpace::World ? world : WorldToCanvas(world); }
+Vec2 WorldToSpace(DrawSpace space, Vec2 world) {
+    return space == DrawSpace::World ? world : WorldToCanvas(world);
+}
 
 } // namespace snow

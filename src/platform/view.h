@@ -56,8 +56,12 @@ struct FrameViews {
 [[nodiscard]] DrawSpace SpaceOf(const SceneObject& object, DrawSpace withoutCanvas = DrawSpace::World);
 
 /// Canvas units to world units and back (the same for both render modes).
-[[nodiscard]] inline Vec2 CanvasToWorld(Vec2 canvas) { return {canvas.x / kPixelsPerUnit, canvas.y / kPixelsPerUnit}; }
-[[nodiscard]] inline Vec2 WorldToCanvas(Vec2 world) { return {world.x * kPixelsPerUnit, world.y * kPixelsPerUnit}; }
+[[nodiscard]] inline Vec2 CanvasToWorld(Vec2 canvas) {
+    return {canvas.x / kPixelsPerUnit, canvas.y / kPixelsPerUnit};
+}
+[[nodiscard]] inline Vec2 WorldToCanvas(Vec2 world) {
+    return {world.x * kPixelsPerUnit, world.y * kPixelsPerUnit};
+}
 
 /// A point of an object's own space (its `Position()` units) in world units, and back.
 [[nodiscard]] Vec2 SpaceToWorld(DrawSpace space, Vec2 p);

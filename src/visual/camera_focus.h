@@ -8,8 +8,8 @@
 namespace snow {
 
 /// Zooms the main camera onto `target` (its own object when none) as soon as it is shown, and sends it home
-/// `hold` seconds of scaled time after it has arrived. Whatever ends it early (a hide, a destroy) still sends the camera
-/// home, so a screen left in the middle never leaves the view zoomed.
+/// `hold` seconds of scaled time after it has arrived. Whatever ends it early (a hide, a destroy) still sends the
+/// camera home, so a screen left in the middle never leaves the view zoomed.
 class CameraFocus final : public Behaviour {
     SNOW_COMPONENT(CameraFocus)
 public:

@@ -18,7 +18,9 @@ constexpr float kSpeedScale = 20.0f;
 // Squared distance under which the camera counts as arrived.
 constexpr float kArrived = 1e-10f;
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 } // namespace
 
 void CameraZoom::reflect(Reflector& r) {

@@ -19,9 +19,13 @@ void CustomSprite::reflect(Reflector& r) {
     r.handler("CustomPixel", &CustomSprite::CustomPixel);
 }
 
-void CustomSprite::OnFirstFrame() { _sp = Object().GetComponent<SpriteRenderer>(); }
+void CustomSprite::OnFirstFrame() {
+    _sp = Object().GetComponent<SpriteRenderer>();
+}
 
-void CustomSprite::OnFrame() { Refresh(); }
+void CustomSprite::OnFrame() {
+    Refresh();
+}
 
 bool CustomSprite::Refresh() {
     if (!_sp) {

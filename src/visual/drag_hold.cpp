@@ -4,7 +4,6 @@
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 #include "platform/ui_input.h"
-#include "platform/view.h"
 #include "visual/ui_drag_object.h"
 
 namespace snow {
@@ -20,9 +19,7 @@ void DragHold::OnFrame() {
     const bool holding = held && &held->Object() == &Object();
     if (holding && !m_holding) {
         if (auto* drag = Object().GetComponent<UIDragObject>()) {
-            const Vec2 pointer = FrameViews::Through(engine.MainCamera())
-                                     .Of(SpaceOf(Object()))
-                                     .FromScreen(engine.GetUi().PointerPosition());
+            const Vec2 pointer = engine.GetUi().PointerInSpaceOf(Object());
             const Vec3 at = Object().Position();
             drag->UseOffset = true;
             drag->offset = {at.x - pointer.x, at.y - pointer.y};

@@ -89,8 +89,12 @@ void ExtensionMethods::YScaleSetter(SceneObject& transform, float y) {
     transform.SetLocalScale(s);
 }
 
-float ExtensionMethods::XScaleGetter(const SceneObject& transform) { return transform.LocalScale().x; }
+float ExtensionMethods::XScaleGetter(const SceneObject& transform) {
+    return transform.LocalScale().x;
+}
 
-float ExtensionMethods::YScaleGetter(const SceneObject& transform) { return transform.LocalScale().y; }
+float ExtensionMethods::YScaleGetter(const SceneObject& transform) {
+    return transform.LocalScale().y;
+}
 
 } // namespace snow

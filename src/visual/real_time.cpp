@@ -4,8 +4,12 @@
 
 namespace snow {
 
-double RealTime::time() { return Time::UnscaledNow(); }
+double RealTime::time() {
+    return Time::UnscaledNow();
+}
 
-float RealTime::deltaTime() { return Time::UnscaledDeltaTime(); }
+float RealTime::deltaTime() {
+    return Time::UnscaledDeltaTime();
+}
 
 } // namespace snow

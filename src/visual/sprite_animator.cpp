@@ -34,7 +34,9 @@ void SpriteAnimator::Play() {
     Show(0);
 }
 
-void SpriteAnimator::Stop() { m_playing = false; }
+void SpriteAnimator::Stop() {
+    m_playing = false;
+}
 
 void SpriteAnimator::OnFrame() {
     if (!m_playing) {

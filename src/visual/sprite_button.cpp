@@ -36,7 +36,9 @@ void SpriteButton::OnFrame() {
     SetPressed(usable && ui.HeldCollider() == own && ui.ColliderAt(ui.PointerPosition()) == own);
 }
 
-void SpriteButton::OnDisable() { SetPressed(false); }
+void SpriteButton::OnDisable() {
+    SetPressed(false);
+}
 
 void SpriteButton::SetPressed(bool pressed) {
     if (pressed == m_pressed) {

@@ -8,13 +8,14 @@
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 #include "platform/ui_input.h"
-#include "platform/view.h"
 
 namespace snow {
 
 namespace {
 // Below the lower bound gives the lower bound, else above the upper bound the upper one.
-float ClampTo(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
+float ClampTo(float v, float lo, float hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
 } // namespace
 
 const EnumInfo& EnumTraits<ClampType>::Info() {
@@ -48,10 +49,7 @@ void UIDragObject::Drag() {
     if (!held || &held->Object() != &Object() || !held->IsEnabled()) {
         return;
     }
-    // The pointer in the units this object's position is in: world units through the camera, or the canvas's.
-    const Vec2 p = FrameViews::Through(engine.MainCamera())
-                       .Of(SpaceOf(Object()))
-                       .FromScreen(engine.GetUi().PointerPosition());
+    const Vec2 p = engine.GetUi().PointerInSpaceOf(Object());
     Vec3 target{p.x, p.y, Object().Position().z};
     if (UseOffset) {
         target.x += offset.x;

@@ -8,10 +8,7 @@ namespace snow {
 
 enum class ClampType : int32_t { X, Y, XY };
 
-template <>
-struct EnumTraits<ClampType> {
-    static const EnumInfo& Info();
-};
+template <> struct EnumTraits<ClampType> { static const EnumInfo& Info(); };
 
 /// Follows the pointer while it holds the 2D collider on this object (with `offset` added when `UseOffset` is
 /// set), and keeps its local position inside the bounds every frame when `isClamped` is set.

@@ -37,9 +37,10 @@ TEST_P(CameraMapping, ScreenAndWorldAreInverses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraMapping,
-    testing::Values(CameraCase{"AtHomeAHundredScreenUnitsAreOneWorldUnit", {0, 0, -10}, 6.4f, {360, -640}, {3.6f, -6.4f}},
-                    CameraCase{"MovedTheCentreIsTheCameraPosition", {2, -1, -10}, 6.4f, {0, 0}, {2, -1}},
-                    CameraCase{"HalfTheSizeIsTwiceTheZoom", {1, 1, -10}, 3.2f, {200, 100}, {2, 1.5f}}),
+    testing::Values(
+        CameraCase{"AtHomeAHundredScreenUnitsAreOneWorldUnit", {0, 0, -10}, 6.4f, {360, -640}, {3.6f, -6.4f}},
+        CameraCase{"MovedTheCentreIsTheCameraPosition", {2, -1, -10}, 6.4f, {0, 0}, {2, -1}},
+        CameraCase{"HalfTheSizeIsTwiceTheZoom", {1, 1, -10}, 3.2f, {200, 100}, {2, 1.5f}}),
     CaseName{});
 
 TEST(MainCamera, IsTheFirstActiveOneAndFollowsWhenItGoes) {
@@ -69,12 +70,14 @@ TEST(DrawSpaces, FollowTheNearestCanvasAndItsMode) {
     EXPECT_EQ(SpaceOf(*s.Find("Screen/Near")), DrawSpace::ScreenCanvas);
     EXPECT_EQ(SpaceOf(*s.Find("Screen/Inner/Deep")), DrawSpace::WorldCanvas);
     s.Get<Canvas>("Screen/Inner")->SetEnabled(false);
-    EXPECT_EQ(SpaceOf(*s.Find("Screen/Inner/Deep")), DrawSpace::ScreenCanvas) << "a switched-off canvas counts for nothing";
+    EXPECT_EQ(SpaceOf(*s.Find("Screen/Inner/Deep")), DrawSpace::ScreenCanvas)
+        << "a switched-off canvas counts for nothing";
 }
 
 TEST(FrameViews, AWorldCanvasAtTheHomeCameraIsSeenExactlyAsAScreenCanvas) {
     HeadlessScene s;
-    ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]}]})"));
+    ASSERT_TRUE(
+        s.MustLoad(R"({"objects": [{"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]}]})"));
     Camera* cam = s.Get<Camera>("Cam");
     for (Vec2 p : {Vec2{0, 0}, Vec2{-360, 640}, Vec2{123.5f, -77.25f}}) {
         const FrameViews home = FrameViews::Through(cam);
@@ -125,7 +128,8 @@ TEST(DestroyComponent, RunsTheStepsLeavesTheObjectAndGivesTheLastSlotBack) {
     Ref<StepRecorder> ref = recorder;
     recorder->ScheduleCall("Ping", 0.1f);
     s.GetScene().DestroyComponent(recorder);
-    EXPECT_EQ(StepRecorder::StepsOf("R"), (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
+    EXPECT_EQ(StepRecorder::StepsOf("R"),
+              (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
     EXPECT_EQ(ref.Get(), nullptr);
     EXPECT_EQ(o->GetComponent<StepRecorder>(), nullptr);
     s.Step(12);

@@ -23,7 +23,8 @@ class Animator : public testing::Test {
 protected:
     void Load(const std::string& fields) {
         ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "A", "components": [{"type": "Image"},
-            {"type": "SpriteAnimator", "frameRate": 10)" + fields + "}]}]}"));
+            {"type": "SpriteAnimator", "frameRate": 10)" +
+                               fields + "}]}]}"));
         for (const char* name : {"f0", "f1", "f2"}) {
             frames.push_back(s.GetEngine().GetAssets().AddSprite(name, {10, 10}));
         }

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelDepth,
 
 TEST(UIShapedHitbox, LetsOnlyVisiblePixelsTakeHits) {
     HeadlessScene s;
-    ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "I", "components": [{"type": "Image"}, {"type": "UIShapedHitbox"}]}]})"));
+    ASSERT_TRUE(
+        s.MustLoad(R"({"objects": [{"name": "I", "components": [{"type": "Image"}, {"type": "UIShapedHitbox"}]}]})"));
     EXPECT_EQ(s.Get<Image>("I")->alphaHitThreshold, 0.0f);
     s.Step();
     EXPECT_FLOAT_EQ(s.Get<Image>("I")->alphaHitThreshold, 0.1f);
@@ -181,7 +182,9 @@ std::string TypedScene(const std::string& text) {
            R"("}, {"type": "UITextTypeWriter"}]}]})";
 }
 
-std::string Shown(HeadlessScene& s) { return s.Get<Text>("T")->Value(); }
+std::string Shown(HeadlessScene& s) {
+    return s.Get<Text>("T")->Value();
+}
 
 TEST(UITextTypeWriter, TypesOneCharacterAtOnceThenOneEveryTwelveHundredths) {
     HeadlessScene s;

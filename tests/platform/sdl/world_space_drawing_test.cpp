@@ -55,10 +55,10 @@ TEST(WorldSpaceCanvases, LookLikeScreenSpaceOnesUntilTheCameraMoves) {
     for (int y = 0; y < kShotHeight; y += 4) {
         for (int x = 0; x + 100 < kShotWidth; x += 4) {
             ++compared;
-            same += moved[static_cast<size_t>(y * kShotWidth + x)] ==
-                            screen[static_cast<size_t>(y * kShotWidth + x + 100)]
-                        ? 1
-                        : 0;
+            same +=
+                moved[static_cast<size_t>(y * kShotWidth + x)] == screen[static_cast<size_t>(y * kShotWidth + x + 100)]
+                    ? 1
+                    : 0;
         }
     }
     EXPECT_GT(same, compared * 99 / 100);
