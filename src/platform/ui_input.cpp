@@ -75,13 +75,11 @@ BoxTrigger* UiInput::ColliderAt(Vec2 point) {
         if (c->IsDestroyed() || !c->IsActiveAndEnabled()) {
             continue;
         }
-        if (Covers(hit, c->Object())) {
-            continue;
-        }
         const ViewTransform& view = views.Of(SpaceOf(c->Object()));
         const Rect box = c->WorldRect();
         const Vec2 centre = view.ToScreen({box.cx, box.cy});
-        if (Rect{centre.x, centre.y, box.w * view.scale, box.h * view.scale}.Contains(point.x, point.y)) {
+        if (Rect{centre.x, centre.y, box.w * view.scale, box.h * view.scale}.Contains(point.x, point.y) &&
+            !Covers(hit, c->Object())) {
             found = c; // later ones lie over earlier ones
         }
     }
