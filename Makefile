@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build bench bench-window sanitize package install-check clean
+.PHONY: play test deps build bench bench-window sanitize fuzz crash-test package install-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -32,6 +32,16 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Every libFuzzer target for FUZZ_SECONDS each, all at once, in build-fuzz (clang).
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Kills the saving game KILLS times at random moments and checks the preferences after each kill.
+KILLS ?= 500
+crash-test: build
+	python3 tools/crash_test.py --game $(BUILD)/snowlane --kills $(KILLS)
+
 # Installs the build into a temporary prefix and starts the installed game headless.
 install-check: build
 	scripts/check-install.sh $(BUILD)
@@ -44,4 +54,4 @@ package: deps
 	@ls build-package/snowlane_*.deb
 
 clean:
-	rm -rf $(BUILD) build-asan build-package
+	rm -rf $(BUILD) build-asan build-package build-fuzz

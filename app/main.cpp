@@ -14,6 +14,7 @@
 
 #ifdef SNOWLANE_HAS_SDL
 #include "desktop.h"
+#include "headless_screenshots.h"
 #include "platform/sdl/gl_probe.h"
 #include "platform/sdl/offscreen_renderer.h"
 #endif
@@ -53,14 +54,7 @@ int RunHeadless(const Options& o) {
             }
             pictures->Attach();
             session.SetShotHandler([&pictures](const std::string& file) { return pictures->SaveShot(file); });
-            // The game's own screenshot (releasing Space) is written as a window would write it.
-            session.SetFrameEnd([&pictures, &session, dir = sc.dataDir, seen = 0]() mutable {
-                const RecordingDevice& device = *session.GetEngine().GetRecordingDevice();
-                if (device.captures != seen) {
-                    seen = device.captures;
-                    pictures->SaveShot(dir.empty() ? device.lastCapture : dir + "/" + device.lastCapture);
-                }
-            });
+            WriteGameScreenshots(session, *pictures, sc.dataDir);
         }
 #endif
         if (o.frames) {

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev zlib1g-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0 time
   desktop-file-utils appstream groff-base dpkg-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

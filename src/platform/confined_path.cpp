@@ -38,6 +38,16 @@ PathPlace ResolveInside(const std::string& folder, const std::string& name, std:
             return PathPlace::Outside;
         }
     }
+    if (name.find('/') == std::string::npos && name != "." && name != "..") {
+        // A plain name that is a regular file, not a symlink, lies in the folder whatever the folder's own path is;
+        // this spares the loader two path walks for each of its many sprites.
+        struct stat plain {};
+        std::string direct = folder + "/" + name;
+        if (::lstat(direct.c_str(), &plain) == 0 && S_ISREG(plain.st_mode)) {
+            resolved = std::move(direct);
+            return PathPlace::Inside;
+        }
+    }
     const fs::path relative = fs::path(name).lexically_normal();
     if (relative.empty() || *relative.begin() == "..") {
         return PathPlace::Outside;

@@ -196,9 +196,21 @@ SvgFacts CheckSvg(std::string_view text) {
         facts.error = "larger than " + std::to_string(SvgLimits::kMaxBytes / 1024) + " KiB";
         return facts;
     }
+    for (char c : text) {
+        // XML allows no other control characters, and the decoder stops at a NUL, half-way through an element.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            facts.error = "holds a control byte, which XML does not allow";
+            return facts;
+        }
+    }
     const size_t root = text.find("<svg");
     if (root == std::string_view::npos) {
         facts.error = "not an SVG picture (no <svg> element)";
+        return facts;
+    }
+    // The decoder takes its size from the last <svg> it meets, so a second one would slip past the size check.
+    if (text.find("<svg", root + 4) != std::string_view::npos) {
+        facts.error = "more than one <svg> element";
         return facts;
     }
     const size_t rootEnd = text.find('>', root);

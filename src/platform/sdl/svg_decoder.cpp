@@ -54,12 +54,13 @@ void Run(Job& job) {
 SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error) {
     auto job = std::make_shared<Job>();
     job->text = std::move(text);
+    std::thread worker;
     try {
-        std::thread([job] {
+        worker = std::thread([job] {
             Run(*job);
             // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
             SDL_TLSCleanup();
-        }).detach();
+        });
     } catch (const std::system_error&) {
         Run(*job); // no thread to be had: decode here, without a budget
     }
@@ -67,8 +68,13 @@ SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error) {
     if (!job->finished.wait_for(lock, Budget(), [&] { return job->done; })) {
         job->abandoned = true;
         ++g_abandonedRunning;
+        worker.detach();
         error = "the SVG decoder did not finish within " + std::to_string(Budget().count()) + " ms";
         return nullptr;
+    }
+    lock.unlock();
+    if (worker.joinable()) {
+        worker.join(); // so that the thread's own clean-up is over too
     }
     if (!job->surface) {
         error = job->error;

@@ -1,0 +1,19 @@
+#include "headless_screenshots.h"
+
+#include "game_session.h"
+#include "platform/device.h"
+#include "platform/sdl/offscreen_renderer.h"
+
+namespace snow {
+
+void WriteGameScreenshots(GameSession& session, OffscreenRenderer& pictures, const std::string& dataDir) {
+    session.SetFrameEnd([&session, &pictures, dataDir, seen = 0]() mutable {
+        const RecordingDevice& device = *session.GetEngine().GetRecordingDevice();
+        if (device.captures != seen) {
+            seen = device.captures;
+            pictures.SaveShot(dataDir.empty() ? device.lastCapture : dataDir + "/" + device.lastCapture);
+        }
+    });
+}
+
+} // namespace snow
