@@ -84,7 +84,7 @@ TEST(TextureCacheLoading, OnlyCheckedSvgIsDecodedAndASlowOneRunsOutOfTime) {
     TextureCache& cache = s.Pictures().Textures();
     LogCapture log;
     EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("bitmap")), nullptr);
-    EXPECT_EQ(log.CountContaining("no <svg>"), 1);
+    EXPECT_EQ(log.CountContaining("control byte"), 1);
     EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("centre")), nullptr);
     EXPECT_EQ(log.CountContaining("not finite"), 1);
     EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("slow")), nullptr);
