@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/bounded_read.h"
+#include "platform/shown_text.h"
 
 #include "platform/input.h"
 
@@ -19,18 +20,6 @@ namespace {
 constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 constexpr size_t kMaxLineBytes = 4096;
 constexpr double kMaxTime = 1e6;
-// Words echoed in a message are cut to this.
-constexpr size_t kShownBytes = 200;
-
-std::string Shown(std::string_view s) {
-    std::string out(s.substr(0, kShownBytes));
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            c = '?';
-        }
-    }
-    return s.size() <= kShownBytes ? out : out + "...";
-}
 
 // Splits a line into words at blanks; a word in double quotes may hold blanks, `\"` and `\\`; `#` outside quotes
 // starts a comment. Returns an error message, empty when the line is fine.
@@ -135,14 +124,14 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         char* end = nullptr;
         double t = std::strtod(w[0].c_str(), &end);
         if (*end != '\0' || !std::isfinite(t) || t < 0.0) {
-            return fail("a line starts with its time in seconds, not '" + Shown(w[0]) + "'");
+            return fail("a line starts with its time in seconds, not '" + ShownText(w[0]) + "'");
         }
         if (t > kMaxTime) {
-            return fail("time " + Shown(w[0]) + " is beyond " + std::to_string(static_cast<long>(kMaxTime)) +
+            return fail("time " + ShownText(w[0]) + " is beyond " + std::to_string(static_cast<long>(kMaxTime)) +
                         " seconds");
         }
         if (t < last) {
-            return fail("time " + Shown(w[0]) + " is earlier than the line before");
+            return fail("time " + ShownText(w[0]) + " is earlier than the line before");
         }
         last = t;
         if (w.size() < 2) {
@@ -163,10 +152,10 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             } else if (w[2] == "tap") {
                 c.kind = ScriptCommand::Kind::KeyTap;
             } else {
-                return fail("key takes down, up or tap, not '" + Shown(w[2]) + "'");
+                return fail("key takes down, up or tap, not '" + ShownText(w[2]) + "'");
             }
             if (!IsKeyName(w[3])) {
-                return fail("unknown key '" + Shown(w[3]) + "' (" + KeyNames() + ")");
+                return fail("unknown key '" + ShownText(w[3]) + "' (" + KeyNames() + ")");
             }
             c.key = w[3];
         } else if (verb == "click") {
@@ -181,14 +170,14 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             }
             size_t dot = w[2].rfind('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 == w[2].size()) {
-                return fail("expected TARGET.Handler, not '" + Shown(w[2]) + "'");
+                return fail("expected TARGET.Handler, not '" + ShownText(w[2]) + "'");
             }
             c.kind = ScriptCommand::Kind::Call;
             c.target = w[2].substr(0, dot);
             c.handler = w[2].substr(dot + 1);
             if (w.size() == 4) {
                 if (IntegerOutOfRange(w[3])) {
-                    return fail("the argument " + Shown(w[3]) + " does not fit in a 32-bit integer");
+                    return fail("the argument " + ShownText(w[3]) + " does not fit in a 32-bit integer");
                 }
                 c.arg = w[3];
                 c.hasArg = true;
@@ -211,7 +200,7 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             }
             c.kind = ScriptCommand::Kind::Quit;
         } else {
-            return fail("unknown command '" + Shown(verb) + "' (key, click, call, dump, shot or quit)");
+            return fail("unknown command '" + ShownText(verb) + "' (key, click, call, dump, shot or quit)");
         }
         result.commands.push_back(c);
     }

@@ -14,6 +14,7 @@
 #include "platform/bounded_read.h"
 #include "platform/json_writer.h"
 #include "platform/log.h"
+#include "platform/shown_text.h"
 #include "platform/trace.h"
 
 namespace snow {
@@ -28,7 +29,7 @@ constexpr size_t kNamesShown = 8;
 constexpr size_t kNameShownBytes = 40;
 
 std::string ShownName(const std::string& key) {
-    return key.size() <= kNameShownBytes ? key : key.substr(0, kNameShownBytes) + "...";
+    return ShownText(key, kNameShownBytes);
 }
 
 std::string ListNames(const std::vector<std::string>& names) {

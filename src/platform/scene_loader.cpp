@@ -13,6 +13,7 @@
 #include "platform/confined_path.h"
 #include "platform/engine.h"
 #include "platform/field_util.h"
+#include "platform/shown_text.h"
 #include "platform/svg_check.h"
 
 namespace snow {
@@ -63,20 +64,7 @@ constexpr int kMaxTemplateChain = 8;
 /// parameter passed down and doubled at every level grows a small file exponentially.
 constexpr size_t kMaxExpandedWeight = 8 * 1024 * 1024;
 constexpr size_t kMaxStringBytes = 64 * 1024;
-/// Names and values echoed in a message are cut to this.
-constexpr size_t kShownBytes = 200;
 constexpr size_t kShownMessageBytes = 400;
-
-// Control bytes would cut the message (a NUL) or garble the terminal it is printed on.
-std::string Shown(std::string_view s, size_t limit = kShownBytes) {
-    std::string out(s.substr(0, limit));
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20) {
-            c = '?';
-        }
-    }
-    return s.size() <= limit ? out : out + "...";
-}
 
 // The deepest nesting of arrays and objects in a JSON text, found before parsing so that the parse and every
 // walk over the result stay shallow.
@@ -280,19 +268,19 @@ private:
         const std::string dir = slash == std::string::npos ? "." : m_file.substr(0, slash + 1);
         std::string path;
         if (ResolveInside(dir, name, path) != PathPlace::Inside) {
-            throw LoadError("", "include", "'" + Shown(name) + "' is not a file in the scene's folder");
+            throw LoadError("", "include", "'" + ShownText(name) + "' is not a file in the scene's folder");
         }
         std::string text;
         if (ReadStatus status = ReadRegularFile(path, kMaxFileBytes, text); status != ReadStatus::Ok) {
-            throw LoadError("", "include", "'" + Shown(name) + "' " + ReadStatusText(status, kMaxFileBytes));
+            throw LoadError("", "include", "'" + ShownText(name) + "' " + ReadStatusText(status, kMaxFileBytes));
         }
         if (JsonDepth(text) > kMaxJsonDepth) {
             throw LoadError("", "include",
-                            "'" + Shown(name) + "' nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+                            "'" + ShownText(name) + "' nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         }
         json inc = json::parse(text, nullptr, false);
         if (inc.is_discarded() || !inc.is_object()) {
-            throw LoadError("", "include", "'" + Shown(name) + "' is not a JSON object");
+            throw LoadError("", "include", "'" + ShownText(name) + "' is not a JSON object");
         }
         path = name;
         if (inc.contains("settings")) {
@@ -344,13 +332,14 @@ private:
         std::string path;
         const PathPlace place = ResolveInside(spriteDir, name + ".svg", path);
         if (place == PathPlace::Outside) {
-            throw LoadError("", "assets.sprites", "sprite '" + Shown(name) + "' is not a file in the sprite folder");
+            throw LoadError("", "assets.sprites",
+                            "sprite '" + ShownText(name) + "' is not a file in the sprite folder");
         }
         if (place == PathPlace::Missing) {
             return {};
         }
         std::string text;
-        const std::string shown = "sprites/" + Shown(name) + ".svg";
+        const std::string shown = "sprites/" + ShownText(name) + ".svg";
         if (ReadStatus status = ReadRegularFile(path, SvgLimits::kMaxBytes, text); status != ReadStatus::Ok) {
             throw LoadError("", "assets.sprites", shown + " " + ReadStatusText(status, SvgLimits::kMaxBytes));
         }
@@ -418,19 +407,19 @@ private:
         }
         while (o.contains("template")) {
             const bool named = o.contains("name") && o.at("name").is_string();
-            const std::string shown = named ? Shown(o.at("name").get_ref<const std::string&>()) : "?";
+            const std::string shown = named ? ShownText(o.at("name").get_ref<const std::string&>()) : "?";
             const std::string here = parentPath.empty() ? shown : parentPath + "/" + shown;
             if (static_cast<int>(chain.size()) >= kMaxTemplateChain) {
                 throw LoadError(parentPath, "template", "templates nest too deeply");
             }
             std::string name = o.at("template").is_string() ? o.at("template").get<std::string>() : "";
             if (!m_templates.contains(name)) {
-                throw LoadError(here, "template", "unknown template '" + Shown(name) + "'");
+                throw LoadError(here, "template", "unknown template '" + ShownText(name) + "'");
             }
             const bool cycle = std::find(chain.begin(), chain.end(), name) != chain.end() ||
                                std::find(m_active.begin(), m_active.end(), name) != m_active.end();
             if (cycle) {
-                throw LoadError(here, "template", "template '" + Shown(name) + "' contains itself");
+                throw LoadError(here, "template", "template '" + ShownText(name) + "' contains itself");
             }
             chain.push_back(name);
             Charge(m_templateWeights.at(name), here);
@@ -460,7 +449,7 @@ private:
                 }
             }
             if (!expanded.is_object()) {
-                throw LoadError(here, "template", "template '" + Shown(name) + "' is not an object");
+                throw LoadError(here, "template", "template '" + ShownText(name) + "' is not an object");
             }
             o = std::move(expanded);
         }
@@ -511,7 +500,7 @@ private:
         }
         std::string name = spec.at("name").get<std::string>();
         if (name.size() > kMaxNameBytes) {
-            throw LoadError(parentPath + "/" + Shown(name), "name",
+            throw LoadError(parentPath + "/" + ShownText(name), "name",
                             "longer than " + std::to_string(kMaxNameBytes) + " bytes");
         }
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -893,14 +882,14 @@ SceneLoadResult LoadSceneFromText(Engine& engine, std::string_view text, const s
     } catch (const LoadError& e) {
         std::string where = fileName;
         if (!e.objectPath.empty()) {
-            where += ": object '" + Shown(e.objectPath) + "'";
+            where += ": object '" + ShownText(e.objectPath) + "'";
         }
         if (!e.fieldName.empty()) {
-            where += ", field '" + Shown(e.fieldName) + "'";
+            where += ", field '" + ShownText(e.fieldName) + "'";
         }
-        return {false, where + ": " + Shown(e.what(), kShownMessageBytes)};
+        return {false, where + ": " + ShownText(e.what(), kShownMessageBytes)};
     } catch (const json::exception& e) {
-        return {false, fileName + ": " + Shown(e.what(), kShownMessageBytes)};
+        return {false, fileName + ": " + ShownText(e.what(), kShownMessageBytes)};
     }
     return {};
 }

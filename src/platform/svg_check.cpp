@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/shown_text.h"
+
 namespace snow {
 
 namespace {
@@ -111,8 +113,7 @@ bool PixelLength(std::string_view text, float& out) {
 }
 
 std::string Shown(std::string_view s) {
-    constexpr size_t kShown = 40;
-    return s.size() <= kShown ? std::string(s) : std::string(s.substr(0, kShown)) + "...";
+    return ShownText(s, 40);
 }
 
 constexpr std::string_view kDash = "stroke-dasharray";

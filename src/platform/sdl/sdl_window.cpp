@@ -1,12 +1,15 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
+
+#include "platform/bounded_read.h"
+#include "platform/sdl/svg_decoder.h"
+#include "platform/svg_check.h"
 
 namespace snow {
 
@@ -142,7 +145,12 @@ bool SdlWindow::SetIcon(const std::string& path) {
     if (!m_window) {
         return false;
     }
-    SDL_Surface* icon = IMG_Load(path.c_str());
+    std::string text;
+    if (ReadRegularFile(path, SvgLimits::kMaxBytes, text) != ReadStatus::Ok || !CheckSvg(text).Ok()) {
+        return false;
+    }
+    std::string error;
+    SDL_Surface* icon = SvgDecoder::Decode(std::move(text), error);
     if (!icon) {
         return false;
     }

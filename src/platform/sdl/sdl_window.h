@@ -41,7 +41,7 @@ public:
     /// The display's refresh rate in frames per second (60 when unknown).
     [[nodiscard]] int RefreshRate() const;
 
-    /// Shows the picture (an SVG or any image SDL_image reads) as the window's icon; false when it cannot be read.
+    /// Shows the SVG picture as the window's icon, checked and decoded as sprites are; false when it cannot be.
     bool SetIcon(const std::string& path);
 
     void ToggleFullscreen();
