@@ -7,15 +7,6 @@
 
 namespace snow {
 
-namespace {
-void SetText(SceneObject* toast, std::string_view child, std::string_view value) {
-    SceneObject* o = toast ? toast->FindChild(child) : nullptr;
-    if (auto* text = o ? o->GetComponent<Text>() : nullptr) {
-        text->SetText(value);
-    }
-}
-} // namespace
-
 void ShareNotice::reflect(Reflector& r) {
     Behaviour::reflect(r);
     r.field("toast", toast);
@@ -30,7 +21,7 @@ void ShareNotice::Show(std::string_view message) {
     static constexpr std::string_view kLines[] = {"Line1", "Line2", "Line3"};
     for (std::string_view line : kLines) {
         const size_t cut = message.find('\n');
-        SetText(t, line, message.substr(0, cut));
+        SetChildText(t, line, message.substr(0, cut));
         message = cut == std::string_view::npos ? std::string_view() : message.substr(cut + 1);
     }
     KeepOverlayCanvas(Object());

@@ -206,4 +206,11 @@ Vec3 Camera::ScreenToWorld(Vec2 screen) const {
 
 Vec2 Camera::WorldToScreen(Vec3 world) const { return FrameViews::Through(this).world.ToScreen({world.x, world.y}); }
 
+void SetChildText(SceneObject* parent, std::string_view child, std::string_view value) {
+    SceneObject* o = parent ? parent->FindChild(child) : nullptr;
+    if (auto* text = o ? o->GetComponent<Text>() : nullptr) {
+        text->SetText(value);
+    }
+}
+
 } // namespace snow

@@ -176,4 +176,7 @@ public:
     Color background{0.85f, 0.93f, 1.0f, 1.0f};
 };
 
+/// Sets the text of the Text on the direct child of that name; nothing happens without one.
+void SetChildText(SceneObject* parent, std::string_view child, std::string_view value);
+
 } // namespace snow

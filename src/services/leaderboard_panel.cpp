@@ -6,16 +6,6 @@
 
 namespace snow {
 
-namespace {
-void SetChildText(SceneObject& row, std::string_view child, std::string_view value) {
-    if (SceneObject* c = row.FindChild(child)) {
-        if (auto* text = c->GetComponent<Text>()) {
-            text->SetText(value);
-        }
-    }
-}
-} // namespace
-
 void LeaderboardPanel::reflect(Reflector& r) {
     Behaviour::reflect(r);
     r.field("board", board);
@@ -35,8 +25,8 @@ void LeaderboardPanel::Refresh() {
         }
         const bool filled = i < m_entries.size();
         if (filled) {
-            SetChildText(*row, "Score", std::to_string(m_entries[i].score));
-            SetChildText(*row, "Date", m_entries[i].date);
+            SetChildText(row, "Score", std::to_string(m_entries[i].score));
+            SetChildText(row, "Date", m_entries[i].date);
         }
         row->SetActive(filled);
     }

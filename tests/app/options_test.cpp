@@ -14,7 +14,7 @@ TEST(Options, ReadsEveryOption) {
                                   "--seed",     "42",         "--data-dir", "data",      "--assets",     "assets",
                                   "--scene",    "scene.json", "--script",   "run.txt",   "--trace",      "out.jsonl",
                                   "--autoplay", "--renderer", "software",   "--verbose", "--fps-report", "--no-vsync",
-                                  "--window",   "360x640",    "--run-frames", "600"});
+                                  "--window",   "360x640",    "--run-frames", "600", "--offline", "--no-ad-fill"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -36,6 +36,8 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(o.windowWidth, 360);
     EXPECT_EQ(o.windowHeight, 640);
     EXPECT_EQ(o.runFrames, 600);
+    EXPECT_TRUE(o.offline);
+    EXPECT_TRUE(o.noAdFill);
 }
 
 TEST(Options, NothingGivenMeansNoLimitsAndNoSeed) {
