@@ -19,14 +19,21 @@ void Mailbox::Deliver() {
     }
     const uint64_t postedBefore = m_seq;
     const double now = m_now + kDueSlack;
-    auto notDue = [&](const Entry& e) { return e.due > now || e.seq >= postedBefore; };
-    auto split = std::stable_partition(m_entries.begin(), m_entries.end(), notDue);
-    if (split == m_entries.end()) {
-        return;
+    auto due = [&](const Entry& e) { return e.due <= now && e.seq < postedBefore; };
+    if (std::none_of(m_entries.begin(), m_entries.end(), due)) {
+        return; // the usual frame while something waits: nothing moves, nothing is allocated
     }
+    // Split by hand, keeping both sides in order: std::stable_partition may take a buffer from the heap.
     m_due.clear();
-    std::move(split, m_entries.end(), std::back_inserter(m_due));
-    m_entries.erase(split, m_entries.end());
+    size_t kept = 0;
+    for (Entry& e : m_entries) {
+        if (due(e)) {
+            m_due.push_back(std::move(e));
+        } else {
+            m_entries[kept++] = std::move(e);
+        }
+    }
+    m_entries.resize(kept);
     std::sort(m_due.begin(), m_due.end(),
               [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (Entry& e : m_due) {

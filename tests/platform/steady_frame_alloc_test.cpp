@@ -138,6 +138,24 @@ TEST(SteadyStoreFrame, AllocatesNothing) {
     EXPECT_EQ(armed.Count(), 0u) << "heap allocations in 300 steady store frames";
 }
 
+// A video ad on screen moves its progress bar every frame and its countdown every second.
+TEST(SteadyVideoAdFrame, AllocatesNothing) {
+    SKIP_UNLESS_COUNTING();
+    SessionConfig cfg;
+    cfg.online = true;
+    GameSession s(cfg);
+    ASSERT_TRUE(s.Load()) << s.LoadError();
+    s.RunSeconds(1.0, kStep);
+    ASSERT_TRUE(s.Call("AdManager", "ShowAd", "", false));
+    s.RunSeconds(0.5, kStep);
+    SceneObject* video = s.GetEngine().GetScene().FindPath("HouseAds/Video");
+    ASSERT_TRUE(video && video->ActiveInHierarchy());
+
+    ArmedAllocationCount armed;
+    s.RunSeconds(1.0, kStep);
+    EXPECT_EQ(armed.Count(), 0u) << "heap allocations in 60 frames of a video ad";
+}
+
 // ---- showing, hiding and destroying inside such passes ----
 
 /// Shows `next` from its enable step and destroys `doomed` from its destroy step, so that activation and destroy
