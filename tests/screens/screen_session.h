@@ -13,10 +13,11 @@
 
 namespace snow::test {
 
-/// The default scene, headless, with every trace line kept: what the screen tests drive and look at.
+/// The default scene, headless, with every trace line kept: what the screen tests drive and look at. Offline
+/// unless asked otherwise, so that no advertisement shows; online, every house ad fills.
 class ScreenSession {
 public:
-    explicit ScreenSession(uint64_t seed = 1) : m_session(Config(seed)) {}
+    explicit ScreenSession(uint64_t seed = 1, bool online = false) : m_session(Config(seed, online)) {}
 
     /// Loads the scene and runs the first frame, so the title screen has started.
     [[nodiscard]] bool Start() {
@@ -75,10 +76,11 @@ public:
     }
 
 private:
-    SessionConfig Config(uint64_t seed) {
+    SessionConfig Config(uint64_t seed, bool online) {
         SessionConfig cfg;
         cfg.trace = &m_sink;
         cfg.seed = seed;
+        cfg.online = online;
         return cfg;
     }
 
