@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "alloc_counter.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
 #include "support/case_name.h"
@@ -212,6 +213,23 @@ TEST(PreferenceStore, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
     EXPECT_TRUE(store.Save());
     EXPECT_TRUE(log.Contains("works again"));
     EXPECT_EQ(nlohmann::json::parse(ReadFile(PrefsFile(dir))), (nlohmann::json{{"Coins", 1}}));
+}
+
+// Saves come every ten seconds of a run; after the first one has sized the buffers, they do not touch the heap.
+TEST(PreferenceStore, ASaveAfterTheFirstAllocatesNothing) {
+    if (!bench::AllocationsCounted()) {
+        GTEST_SKIP() << "allocations are not counted in this build";
+    }
+    const std::string dir = FreshTestDir();
+    PreferenceStore store;
+    store.Open(dir);
+    store.SetInt("Coins", 10);
+    store.SetInt("highscore", 250);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("Coins", 2147483647);
+    const uint64_t before = bench::AllocationCount();
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(bench::AllocationCount() - before, 0u);
 }
 
 TEST(PreferenceStore, AddingSaturatesAtTheIntegerLimits) {
