@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Scores = std::vector<int64_t>;
+
+/// Cases print as their names, not as their bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 /// A board whose calendar a test turns by hand.
 struct Board {

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace snow::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+/// Cases print as their names, not as their bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr const char* kIdentifiers = R"(,
     "Android_AdNetworkAppId": "a-app", "Android_AdNetworkBannerId": "a-banner",
@@ -97,7 +105,7 @@ TEST(AdsCallerManagerStart, LoadsTheRewardedVideoBannerAndInterstitialWithTheFix
 }
 
 struct PlatformCase {
-    std::string platform;
+    std::string name; ///< the running platform
     std::string app, banner, interstitial, rewarded, game;
 };
 
@@ -105,7 +113,7 @@ class AdsCallerManagerIdentifiers : public ::testing::TestWithParam<PlatformCase
 
 TEST_P(AdsCallerManagerIdentifiers, TakeTheRunningPlatformsSetOrStayEmpty) {
     const PlatformCase& c = GetParam();
-    AdsScene s(true, c.platform);
+    AdsScene s(true, c.name);
     ASSERT_TRUE(s.Loaded());
     EXPECT_EQ(s.Network().lastAppId, c.app);
     EXPECT_EQ(s.Banner().unit, c.banner);
@@ -118,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, AdsCallerManagerIdentifiers,
                          ::testing::Values(PlatformCase{"Android", "a-app", "a-banner", "a-inter", "a-reward", "a-game"},
                                            PlatformCase{"iOS", "i-app", "i-banner", "i-inter", "i-reward", "i-game"},
                                            PlatformCase{"desktop", "", "", "", "", ""}),
-                         [](const auto& p) { return p.param.platform; });
+                         [](const auto& p) { return p.param.name; });
 
 TEST(AdsCallerManagerBanner, WithoutNetworkShowIsSilentWhileHideStillHidesAndLogs) {
     AdsScene s(false);

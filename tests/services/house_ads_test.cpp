@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace snow::test {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+/// Cases print as their names, not as their bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 /// The default scene with the house ads, headless and online unless asked otherwise, every trace line kept.
 class AdSession {
