@@ -67,6 +67,12 @@ bool IsDrawn(const SceneObject& o) {
     return g && g->IsEnabled() && o.Size().x > 0.0f && o.Size().y > 0.0f;
 }
 
+/// Words a player is meant to read: a counter, a caption, a line of the story.
+bool IsWriting(const SceneObject& o) {
+    const Text* t = o.GetComponent<Text>();
+    return t && t->IsEnabled() && !t->text.empty();
+}
+
 std::string Describe(const std::vector<std::string>& paths) {
     std::ostringstream out;
     for (const std::string& p : paths) {
@@ -80,8 +86,8 @@ struct BannerCase : NamedCase {
     void (*open)(ScreenSession&);
     /// Whose tap targets must lie clear of the strip and take a tap on their centres.
     const char* scope;
-    /// Whose every drawn part (a HUD's readouts) must lie clear of the strip too; none for a screen whose top
-    /// holds only scenery.
+    /// Whose every drawn part (a HUD's readouts) must lie clear of the strip too, besides every text of the scope;
+    /// none for a screen whose top holds only scenery.
     const char* readouts;
     /// A tap area that stands behind its own panel on purpose (a tap off the panel), so its centre is covered.
     const char* behindPanel = nullptr;
@@ -145,8 +151,8 @@ void ExitPanel(ScreenSession& s) {
 class BannerOverAScreen : public testing::TestWithParam<BannerCase> {};
 
 // Every screen and panel the banner can stand over: nothing a player taps lies under the strip, where the banner
-// hides it (and a network's banner takes the tap), a tap on every button's centre reaches it, and a HUD's readouts
-// are not hidden either.
+// hides it (and a network's banner takes the tap), a tap on every button's centre reaches it, and no text or HUD
+// readout is hidden either.
 TEST_P(BannerOverAScreen, LeavesEveryControlAndReadoutBelowTheStrip) {
     ScreenSession s(1, /*online=*/true); // every house ad fills: the banner stands over the screens
     ASSERT_TRUE(s.Start());
@@ -178,7 +184,9 @@ TEST_P(BannerOverAScreen, LeavesEveryControlAndReadoutBelowTheStrip) {
             return;
         }
         const bool overlaps = ScreenRect(engine, *o).Overlaps(strip);
-        if (readouts && Within(*o, *readouts) && IsDrawn(*o) && overlaps) {
+        const bool readout =
+            (readouts && Within(*o, *readouts) && IsDrawn(*o)) || (Within(*o, *scope) && IsWriting(*o));
+        if (readout && overlaps) {
             hiddenReadouts.push_back(o->Path());
         }
         if (!Within(*o, *scope) || !IsTapTarget(*o)) {
