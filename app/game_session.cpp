@@ -1,6 +1,8 @@
 #include "game_session.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +13,7 @@
 #include "platform/field_util.h"
 #include "platform/json_writer.h"
 #include "platform/scene_object.h"
+#include "platform/shown_text.h"
 #include "platform/ui_input.h"
 
 namespace snow {
@@ -181,8 +184,15 @@ bool GameSession::Call(const std::string& target, const std::string& handler, co
         if (hasArg) {
             a.present = true;
             char* end = nullptr;
-            long v = std::strtol(arg.c_str(), &end, 10);
-            if (!arg.empty() && *end == '\0') {
+            errno = 0;
+            const long long v = std::strtoll(arg.c_str(), &end, 10);
+            const bool integer = !arg.empty() && *end == '\0';
+            if (integer && (errno == ERANGE || v < INT32_MIN || v > INT32_MAX)) {
+                Log::Error("script: call " + target + "." + handler + ": " + ShownText(arg) +
+                           " does not fit in 32 bits");
+                return false;
+            }
+            if (integer) {
                 a.value = static_cast<int32_t>(v);
             } else if (int e = EnumTraits<GameState>::Info().Find(arg); e >= 0) {
                 a.value = e;

@@ -189,5 +189,19 @@ TEST(GameSessionTrace, EveryLineIsJsonWhateverBytesANameHolds) {
     EXPECT_EQ(named, 1) << "the bad bytes are replaced, the good ones kept";
 }
 
+TEST(GameSessionCalls, AnIntegerArgumentThatDoesNotFitIsRefusedNotWrapped) {
+    MemoryTraceSink sink;
+    SessionConfig config;
+    config.trace = &sink;
+    GameSession session(config);
+    ASSERT_TRUE(session.Load()) << session.LoadError();
+    session.RunSeconds(0.2);
+    const int pushes = sink.Count(R"("op":"push")");
+    EXPECT_FALSE(session.Call("MenuManager", "PushMenu", "4294967297", true)) << "would wrap to 1";
+    session.Frame();
+    EXPECT_EQ(sink.Count(R"("op":"push")"), pushes);
+    EXPECT_EQ(sink.Count("does not fit in 32 bits"), 1);
+}
+
 } // namespace
 } // namespace snow::test
