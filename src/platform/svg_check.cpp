@@ -116,6 +116,20 @@ std::string Shown(std::string_view s) {
     return ShownText(s, 40);
 }
 
+// Whether the '#' at `at` opens a colour or a reference: it stands first in a value ("#fff", fill:#fff) or in
+// url(...). Anywhere else (scale(#1e999)) the decoder reads past it and takes the digits for a number.
+bool StartsColourOrReference(std::string_view text, size_t at) {
+    size_t before = at;
+    while (before > 0 && IsSpace(text[before - 1])) {
+        --before;
+    }
+    if (before == 0) {
+        return false;
+    }
+    const char c = text[before - 1];
+    return c == '"' || c == '\'' || c == ':' || (before >= 4 && text.substr(before - 4, 4) == "url(");
+}
+
 constexpr std::string_view kDash = "stroke-dasharray";
 
 // A dash pattern as an attribute (stroke-dasharray="4 2") or in a style (stroke-dasharray: 4 2;).
@@ -226,12 +240,9 @@ SvgFacts CheckSvg(std::string_view text) {
     size_t elements = 0;
     for (size_t at = 0; at < text.size();) {
         const char c = text[at];
+        // Comments are checked like the rest: the decoder ends an element at the first '>', so one inside a
+        // comment would let the decoder see what follows it as elements.
         if (c == '<') {
-            if (text.compare(at, 4, "<!--") == 0) {
-                const size_t close = text.find("-->", at + 4);
-                at = close == std::string_view::npos ? text.size() : close + 3;
-                continue;
-            }
             if (++elements > SvgLimits::kMaxElements) {
                 facts.error = "more than " + std::to_string(SvgLimits::kMaxElements) + " elements";
                 return facts;
@@ -239,7 +250,7 @@ SvgFacts CheckSvg(std::string_view text) {
             ++at;
             continue;
         }
-        if (c == '#') {
+        if (c == '#' && StartsColourOrReference(text, at)) {
             // Colours and references ("#9e9999", "url(#g1e5)") hold digits that are no numbers.
             ++at;
             while (at < text.size() &&

@@ -36,6 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"HexColoursAndReferencesAreNoNumbers",
                 R"svg(<svg width="9" height="9"><rect fill="url(#g1e999)" stroke="#1e9999"/></svg>)svg", ""},
         SvgCase{"NotSvg", "BM\x36\x00\x00\x00 a bitmap", "no <svg>"},
+        SvgCase{"HugeScaleBehindAHash",
+                R"svg(<svg width="9" height="9"><g transform="scale( #1e9999)"><rect width="9"/></g></svg>)svg",
+                "not finite"},
+        SvgCase{
+            "InfiniteGradientShiftBehindAHash",
+            R"svg(<svg width="10" height="10"><defs><radialGradient id="g" gradientTransform="translate(#1e9999)")svg"
+            R"svg( r="5"><stop offset="0"/></radialGradient></defs><rect width="9" fill="url(#g)"/></svg>)svg",
+            "not finite"},
         SvgCase{"NulByte", "<svg width=\"9\" height=\"9\" xmlns=\"a\x01b\"/>", "control byte"},
         SvgCase{"HugeSizeOnASecondSvg",
                 R"svg(<svg width="9" height="9"><svg width="100000" height="100000"/></svg>)svg", "more than one"},
@@ -58,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
             R"(<svg width="9" height="9"><path d="M0 0L9 9" style="stroke:red;stroke-dasharray: 0.01 0.01"/></svg>)",
             "stroke-dasharray"},
         SvgCase{"DashesOfSaneLength", R"(<svg width="9" height="9"><path stroke-dasharray="4 2"/></svg>)", ""},
-        SvgCase{"NumbersInCommentsDoNotCount", R"(<svg width="9" height="9"><!-- 1e999 --></svg>)", ""}),
+        SvgCase{"AnElementHiddenInACommentIsCheckedToo",
+                R"svg(<svg width="9" height="9"><!-- > <rect transform="scale(1e999)"/> --></svg>)svg", "not finite"}),
     CaseName{});
 
 TEST(SvgCheck, RefusesTooManyElementsAndTooManyBytes) {
