@@ -131,6 +131,8 @@ bool StartsColourOrReference(std::string_view text, size_t at) {
 }
 
 constexpr std::string_view kDash = "stroke-dasharray";
+// The end of every transform attribute's name: transform, gradientTransform, patternTransform.
+constexpr std::string_view kTransform = "ransform";
 
 // A dash pattern as an attribute (stroke-dasharray="4 2") or in a style (stroke-dasharray: 4 2;).
 std::string CheckDashes(std::string_view text, size_t at) {
@@ -164,6 +166,48 @@ std::string CheckDashes(std::string_view text, size_t at) {
     if (any && !(sum >= SvgLimits::kMinDashPattern)) {
         return "a stroke-dasharray of '" + Shown(list) + "' is shorter than " +
                std::to_string(static_cast<int>(SvgLimits::kMinDashPattern)) + " in all";
+    }
+    return {};
+}
+
+// A transform attribute (transform, gradientTransform, patternTransform) at `at`, just past its name: the decoder
+// multiplies its steps, and scale(1e5) eight times is infinite in its floats and crashes it.
+std::string CheckTransform(std::string_view text, size_t at) {
+    while (at < text.size() && IsSpace(text[at])) {
+        ++at;
+    }
+    // As an attribute (transform="...") or in a style (transform: ...;).
+    if (at >= text.size() || (text[at] != '=' && text[at] != ':')) {
+        return {};
+    }
+    const bool attribute = text[at] == '=';
+    ++at;
+    while (at < text.size() && IsSpace(text[at])) {
+        ++at;
+    }
+    if (attribute && at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+        ++at;
+    }
+    const size_t close = text.find_first_of(attribute ? "\"'>" : ";\"'>", at);
+    const std::string_view value =
+        text.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at);
+    size_t steps = 0;
+    for (size_t i = 0; i < value.size();) {
+        double v = 0.0;
+        if (value[i] == '(') {
+            ++steps;
+            ++i;
+        } else if ((IsDigit(value[i]) || value[i] == '.') && ParseNumber(value, i, v)) {
+            if (!(std::fabs(v) <= SvgLimits::kMaxTransformNumber)) {
+                return "a transform number " + Shown(value) + " is beyond " +
+                       std::to_string(static_cast<long>(SvgLimits::kMaxTransformNumber));
+            }
+        } else {
+            ++i;
+        }
+    }
+    if (steps > SvgLimits::kMaxTransformSteps) {
+        return "a transform of more than " + std::to_string(SvgLimits::kMaxTransformSteps) + " steps";
     }
     return {};
 }
@@ -257,6 +301,14 @@ SvgFacts CheckSvg(std::string_view text) {
                    (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_' || text[at] == '-')) {
                 ++at;
             }
+            continue;
+        }
+        if (text.compare(at, kTransform.size(), kTransform) == 0) {
+            facts.error = CheckTransform(text, at + kTransform.size());
+            if (!facts.Ok()) {
+                return facts;
+            }
+            at += kTransform.size();
             continue;
         }
         if (text.compare(at, kDash.size(), kDash) == 0) {

@@ -26,11 +26,15 @@ struct SvgLimits {
     static constexpr size_t kMaxElements = 20000;
     /// A dash pattern shorter than this over a long path makes millions of dashes.
     static constexpr double kMinDashPattern = 1.0;
+    /// A transform's steps multiply: four steps of at most this stay finite in the decoder's floats.
+    static constexpr double kMaxTransformNumber = 1e4;
+    static constexpr size_t kMaxTransformSteps = 4;
 };
 
 /// Checks an SVG text before any decoding: one `<svg>` root with a finite width and height (pixels) of at most
 /// `kMaxSide`, a sane viewBox, every number finite and within `kMaxCoordinate`, at most `kMaxElements` elements,
-/// no dash pattern shorter than `kMinDashPattern`.
+/// no dash pattern shorter than `kMinDashPattern`, no transform of more than `kMaxTransformSteps` steps or with a
+/// number beyond `kMaxTransformNumber`.
 SvgFacts CheckSvg(std::string_view text);
 
 } // namespace snow

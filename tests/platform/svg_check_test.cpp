@@ -38,12 +38,26 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"NotSvg", "BM\x36\x00\x00\x00 a bitmap", "no <svg>"},
         SvgCase{"HugeScaleBehindAHash",
                 R"svg(<svg width="9" height="9"><g transform="scale( #1e9999)"><rect width="9"/></g></svg>)svg",
-                "not finite"},
+                "beyond"},
         SvgCase{
             "InfiniteGradientShiftBehindAHash",
             R"svg(<svg width="10" height="10"><defs><radialGradient id="g" gradientTransform="translate(#1e9999)")svg"
             R"svg( r="5"><stop offset="0"/></radialGradient></defs><rect width="9" fill="url(#g)"/></svg>)svg",
-            "not finite"},
+            "beyond"},
+        SvgCase{
+            "GradientScaledToInfinityInSteps",
+            R"svg(<svg width="10" height="10"><defs><radialGradient id="g" r="5" gradientTransform="scale(100000))svg"
+            R"svg( scale(100000) scale(100000) scale(100000) scale(100000) scale(100000) scale(100000)"/></defs>)svg"
+            R"svg(<rect width="10" height="10" fill="url(#g)"/></svg>)svg",
+            "beyond 10000"},
+        SvgCase{
+            "TooManyTransformStepsInAStyle",
+            R"svg(<svg width="9" height="9"><g style="transform: scale(9) scale(9) scale(9) scale(9) scale(9)"/></svg>)svg",
+            "more than 4 steps"},
+        SvgCase{
+            "GameLikeTransforms",
+            R"svg(<svg width="9" height="9"><g transform="translate(160 0) scale(-1 1)"/><g transform="rotate(8 80 128)"/></svg>)svg",
+            ""},
         SvgCase{"NulByte", "<svg width=\"9\" height=\"9\" xmlns=\"a\x01b\"/>", "control byte"},
         SvgCase{"HugeSizeOnASecondSvg",
                 R"svg(<svg width="9" height="9"><svg width="100000" height="100000"/></svg>)svg", "more than one"},
@@ -67,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
             "stroke-dasharray"},
         SvgCase{"DashesOfSaneLength", R"(<svg width="9" height="9"><path stroke-dasharray="4 2"/></svg>)", ""},
         SvgCase{"AnElementHiddenInACommentIsCheckedToo",
-                R"svg(<svg width="9" height="9"><!-- > <rect transform="scale(1e999)"/> --></svg>)svg", "not finite"}),
+                R"svg(<svg width="9" height="9"><!-- > <rect transform="scale(1e999)"/> --></svg>)svg", "beyond"}),
     CaseName{});
 
 TEST(SvgCheck, RefusesTooManyElementsAndTooManyBytes) {
