@@ -262,9 +262,23 @@ SvgFacts CheckSvg(std::string_view text) {
             return facts;
         }
     }
-    const size_t root = text.find("<svg");
-    if (root == std::string_view::npos) {
-        facts.error = "not an SVG picture (no <svg> element)";
+    // The root must come first (after an XML declaration at most) and be a real <svg> tag: the decoder skips
+    // comments and other tags, and sizes a picture without its own <svg> by what it draws.
+    size_t root = 0;
+    while (root < text.size() && IsSpace(text[root])) {
+        ++root;
+    }
+    if (text.compare(root, 2, "<?") == 0) {
+        const size_t end = text.find("?>", root + 2);
+        root = end == std::string_view::npos ? text.size() : end + 2;
+        while (root < text.size() && IsSpace(text[root])) {
+            ++root;
+        }
+    }
+    const bool tag = text.compare(root, 4, "<svg") == 0 && root + 4 < text.size() &&
+                     (IsSpace(text[root + 4]) || text[root + 4] == '>' || text[root + 4] == '/');
+    if (!tag) {
+        facts.error = "not an SVG picture (it does not start with an <svg> element)";
         return facts;
     }
     // The decoder takes its size from the last <svg> it meets, so a second one would slip past the size check.
