@@ -17,7 +17,7 @@ namespace {
 // What a player taps on screens other than a running run, most wanted first: play again, resume a paused run,
 // close a popup, skip the story, start from the title, leave a side screen.
 constexpr std::array<std::string_view, 7> kTapOrder{
-    "OnGameOverPlayButtonPress", "OnResumeButtonPress", "Hide",          "MoveToGamePlay",
+    "OnGameOverPlayButtonPress", "OnResumeButtonPress", "Hide",           "MoveToGamePlay",
     "OnPlayButtonPress",         "OnBackButtonPress",   "OnBackBtnPress",
 };
 constexpr std::array<std::string_view, 3> kLaneAnchors{"BackOne", "BackTwo", "BackThree"};
@@ -228,8 +228,8 @@ void Autoplayer::ObserveLanes(SceneObject& lanes, const SceneObject& vehicle, fl
         }
         bool known = false;
         const float previous = PreviousY(o.Id(), r.cy, known);
-        const bool onScreen = std::fabs(r.cy) - r.h * 0.5f < kHalfScreenHeight &&
-                              std::fabs(r.cx) - r.w * 0.5f < kHalfScreenWidth;
+        const bool onScreen =
+            std::fabs(r.cy) - r.h * 0.5f < kHalfScreenHeight && std::fabs(r.cx) - r.w * 0.5f < kHalfScreenWidth;
         if (!known || !onScreen) {
             return;
         }

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/game_manager.h"
 #include "core/game_state.h"
+#include "core/preference_keys.h"
 #include "game_components.h"
 #include "menus/menu_manager.h"
 #include "platform/confined_path.h"
@@ -15,6 +17,7 @@
 #include "platform/scene_object.h"
 #include "platform/shown_text.h"
 #include "platform/ui_input.h"
+#include "run/ship_collision.h"
 
 namespace snow {
 
@@ -118,6 +121,7 @@ bool GameSession::Load() {
         m_loadError = m_openError;
         return false;
     }
+    m_coinsAtLoad = m_engine->GetPrefs().GetInt(pref::kCoins);
     SceneLoadResult r = LoadScene(*m_engine, m_config.scenePath, GameSceneRequirements());
     m_loadError = r.error;
     return r.ok;
@@ -126,6 +130,21 @@ bool GameSession::Load() {
 void GameSession::SetScript(std::vector<ScriptCommand> commands) {
     m_script = std::move(commands);
     m_next = 0;
+}
+
+SessionSummary GameSession::Summary() const {
+    SessionSummary s;
+    if (const GameManager* gm = m_engine->GetScene().FindFirst<GameManager>()) {
+        s.runs = gm->FeedBack;
+    }
+    const PreferenceStore& prefs = m_engine->GetPrefs();
+    s.bestDistance = prefs.GetInt(pref::kHighscore);
+    s.coins = prefs.GetInt(pref::kCoins);
+    s.coinsEarned = s.coins - m_coinsAtLoad;
+    if (const ShipCollision* ship = m_engine->GetScene().FindFirst<ShipCollision>(); ship && !ship->Wrecked()) {
+        s.distanceSoFar = ship->distanceCount * 10;
+    }
+    return s;
 }
 
 bool GameSession::Finished() const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ std::string DefaultAssetsDir();
 /// where the build writes them.
 std::string SoundsDirFor(const std::string& assetsDir);
 
+/// What a session came to, for a player who watched the bot or ran a script.
+struct SessionSummary {
+    int32_t runs = 0;                     ///< runs started
+    int32_t bestDistance = 0;             ///< the saved best, in metres
+    std::optional<int32_t> distanceSoFar; ///< the run still going, in metres
+    int32_t coinsEarned = 0;              ///< since the scene was loaded
+    int32_t coins = 0;                    ///< in the purse now
+};
+
 /// One running game: the engine, its scene and the script that drives it. The executable and the tests share it.
 class GameSession {
 public:
@@ -59,6 +69,7 @@ public:
 
     /// Writes the closing "end" event: the navigation stack and every preference.
     void WriteEnd();
+    [[nodiscard]] SessionSummary Summary() const;
     /// The "dump" event for a target (component type name or object path); false when there is no such target.
     bool Dump(const std::string& target);
     /// Calls a public handler by "TARGET.Handler" with an optional argument (an integer or a GameState name).
@@ -97,6 +108,7 @@ private:
     std::function<void()> m_frameEnd;
     std::string m_loadError;
     std::string m_openError;
+    int32_t m_coinsAtLoad = 0;
     bool m_quit = false;
 };
 

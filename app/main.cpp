@@ -71,6 +71,15 @@ int RunHeadless(const Options& o) {
         std::printf("snowlane: ran %llu frames (%.2f s of game time)\n",
                     static_cast<unsigned long long>(session.GetEngine().GetClock().frame),
                     session.GetEngine().GetClock().unscaledNow);
+        const SessionSummary summary = session.Summary();
+        std::printf("  runs played:   %d\n  best distance: %d m", summary.runs, summary.bestDistance);
+        if (summary.distanceSoFar) {
+            std::printf(" (saved as a run ends; the run still going is at %d m)", *summary.distanceSoFar);
+        }
+        std::printf("\n  coins earned:  %d (%d in the purse)\n", summary.coinsEarned, summary.coins);
+        if (!o.trace.empty()) {
+            std::printf("  trace:         %s\n", o.trace.c_str());
+        }
         // Shutting down runs destroy steps that may log (the menu manager finds no game manager any more); that
         // goes to the trace, not to the player's terminal.
         Log::RemoveSink(&console);

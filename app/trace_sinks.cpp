@@ -30,9 +30,8 @@ std::vector<std::string> MemoryTraceSink::Matching(std::string_view fragment) co
 }
 
 int MemoryTraceSink::Count(std::string_view fragment) const {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(fragment) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
 }
 
 void TraceLogSink::OnLog(LogLevel level, std::string_view message) {

@@ -203,5 +203,27 @@ TEST(GameSessionCalls, AnIntegerArgumentThatDoesNotFitIsRefusedNotWrapped) {
     EXPECT_EQ(sink.Count("does not fit in 32 bits"), 1);
 }
 
+TEST(GameSessionSummary, CountsRunsCoinsAndTheBestDistanceAsARunEnds) {
+    SessionConfig config;
+    config.autoplay = true; // so that the run lives long enough to earn
+    GameSession session(config);
+    ASSERT_TRUE(session.Load()) << session.LoadError();
+    session.RunFrames(2);
+    ASSERT_TRUE(session.Call("MenuManager", "PushMenu", "MainMenuScene", true));
+    session.RunSeconds(21.0);
+    SessionSummary during = session.Summary();
+    EXPECT_EQ(during.runs, 1);
+    EXPECT_EQ(during.coinsEarned, 20);
+    EXPECT_EQ(during.coins, 20);
+    EXPECT_EQ(during.bestDistance, 0) << "saved only when the run ends";
+    EXPECT_EQ(during.distanceSoFar, 20);
+
+    ASSERT_TRUE(session.Call("ShipCollision", "Dead", "", false));
+    session.RunSeconds(2.0);
+    SessionSummary after = session.Summary();
+    EXPECT_EQ(after.bestDistance, 20);
+    EXPECT_FALSE(after.distanceSoFar.has_value());
+}
+
 } // namespace
 } // namespace snow::test
