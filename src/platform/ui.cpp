@@ -74,6 +74,7 @@ void Text::reflect(Reflector& r) {
     r.field("alignment", alignment);
     r.field("bold", bold);
     r.field("outlineColor", outlineColor);
+    r.field("shrinkToFit", shrinkToFit);
 }
 
 void Text::SetText(std::string_view value) {

@@ -82,6 +82,9 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    /// One line, never wrapped, drawn smaller when it is wider or taller than the object: for counters whose
+    /// values grow without bound.
+    bool shrinkToFit = false;
 
 private:
     uint32_t m_version = 0;

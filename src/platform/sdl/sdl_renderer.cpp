@@ -189,17 +189,24 @@ void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     }
     const SceneObject& o = text.Object();
     const Vec2 size = o.Size();
-    const TextureCache::TextPicture* pic = m_textures.TextFor(text, std::max(0, static_cast<int>(size.x)));
+    const int wrap = text.shrinkToFit ? 0 : std::max(0, static_cast<int>(size.x));
+    const TextureCache::TextPicture* pic = m_textures.TextFor(text, wrap);
     if (!pic) {
         return;
     }
     const Vec3 p = o.Position();
     const Vec3 worldScale = o.WorldScale();
     const Vec3 scale{worldScale.x * view.scale, worldScale.y * view.scale, worldScale.z};
+    // The picture's size in the object's own units: a text that shrinks to fit is drawn smaller, never wrapped.
+    float fit = 1.0f;
+    if (text.shrinkToFit && pic->width > 0 && pic->height > 0) {
+        fit = std::min({1.0f, size.x / static_cast<float>(pic->width), size.y / static_cast<float>(pic->height)});
+    }
+    const float w = static_cast<float>(pic->width) * fit;
+    const float h = static_cast<float>(pic->height) * fit;
     const float rotation = o.WorldRotationZ();
     // Placed within the object's rectangle in its own frame, then turned with it.
     float localX = 0.0f;
-    const float w = static_cast<float>(pic->width);
     if (text.alignment == TextAlign::Left) {
         localX = (w - size.x) * 0.5f;
     } else if (text.alignment == TextAlign::Right) {
@@ -210,13 +217,13 @@ void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     const Vec2 centre = view.ToScreen({p.x, p.y});
     const Vec2 placed{centre.x + offset.x, centre.y + offset.y};
     if (pic->outline) {
-        const float grow = static_cast<float>(2 * pic->outlineWidth);
-        const Quad ring{placed, {(w + grow) * scale.x, (static_cast<float>(pic->height) + grow) * scale.y}, rotation};
+        const float grow = static_cast<float>(2 * pic->outlineWidth) * fit;
+        const Quad ring{placed, {(w + grow) * scale.x, (h + grow) * scale.y}, rotation};
         Color outline = text.outlineColor;
         outline.a *= alpha;
         DrawQuad(pic->outline, ring, 1.0f, outline);
     }
-    const Quad q{placed, {w * scale.x, static_cast<float>(pic->height) * scale.y}, rotation};
+    const Quad q{placed, {w * scale.x, h * scale.y}, rotation};
     DrawQuad(pic->fill, q, 1.0f, {text.color.r, text.color.g, text.color.b, alpha});
 }
 

@@ -247,6 +247,29 @@ TEST(SdlRendererTextLayout, WrapsToTheRectangleWidth) {
     EXPECT_GE(narrow.rows, 3 * wide.rows) << "four words, at most one a line, where one line held them all";
 }
 
+TEST(SdlRendererTextLayout, ShrinksACounterToItsBoxOnOneLine) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(WithCamera(R"(
+        {"name": "Short", "position": [0, 300], "size": [120, 56],
+         "components": [{"type": "Text", "text": "120", "fontSize": 34, "shrinkToFit": true, "alignment": "Left"}]},
+        {"name": "Long", "position": [0, 0], "size": [120, 56],
+         "components": [{"type": "Text", "text": "9999999", "fontSize": 34, "shrinkToFit": true,
+                         "alignment": "Left", "outlineColor": "#000000"}]}
+    )")));
+    s.Step();
+    s.Keep("frame");
+    // Ink is looked for well beyond the box: none may fall outside it, above, below or to the right.
+    const Ink shortInBox = InkIn(s, 0, 300, 120, 56);
+    const Ink longInBox = InkIn(s, 0, 0, 120, 56);
+    const Ink longAround = InkIn(s, 0, 0, 400, 300);
+    EXPECT_GT(shortInBox.rows, 20) << "a short value keeps its size";
+    EXPECT_GT(shortInBox.left, 0);
+    EXPECT_GT(longInBox.left + longInBox.right, 0);
+    EXPECT_EQ(longAround.left + longAround.right, longInBox.left + longInBox.right) << "nothing outside the box";
+    EXPECT_LE(longAround.rows, 56) << "one line";
+    EXPECT_GT(longInBox.right, 0) << "the digits reach across the box";
+}
+
 TEST(SdlRendererTextLayout, MakesATextPictureOnlyWhenTheTextChanges) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "Score", "size": [300, 60],
