@@ -43,6 +43,7 @@ EXPECTED = {
     "meter_fill": (420, 36),
     "meter_icon": (64, 64),
     "coin": (56, 56),
+    "hud_plate": (300, 64),
     "button_blue": (360, 110),
     "button_green": (360, 110),
     "button_red": (360, 110),

@@ -18,9 +18,10 @@
 #include "platform/ui.h"
 #include "platform/view.h"
 #include "run/cc_cloud_paralax.h"
-#include "visual/extension_methods.h"
 #include "run/main_menu_scene.h"
 #include "services/ads_caller_manager.h"
+#include "visual/extension_methods.h"
+#include "visual/text_buffer.h"
 
 namespace snow {
 
@@ -31,29 +32,6 @@ void SetChildActive(SceneObject& parent, std::string_view name, bool active) {
         child->SetActive(active);
     }
 }
-
-/// A short text built in place: the per-frame texts change rarely and must not allocate while they stay the same.
-class TextBuffer {
-public:
-    TextBuffer& Add(std::string_view part) {
-        const size_t n = std::min(part.size(), m_chars.size() - m_size);
-        std::copy_n(part.data(), n, m_chars.data() + m_size);
-        m_size += n;
-        return *this;
-    }
-    TextBuffer& Add(int32_t value) {
-        auto [end, ec] = std::to_chars(m_chars.data() + m_size, m_chars.data() + m_chars.size(), value);
-        if (ec == std::errc()) {
-            m_size = static_cast<size_t>(end - m_chars.data());
-        }
-        return *this;
-    }
-    [[nodiscard]] std::string_view View() const { return {m_chars.data(), m_size}; }
-
-private:
-    std::array<char, 64> m_chars{};
-    size_t m_size = 0;
-};
 
 struct ObstacleSound {
     std::array<std::string_view, 4> names;
@@ -105,6 +83,8 @@ void ShipCollision::reflect(Reflector& r) {
     r.field("_gameStarted", _gameStarted);
     r.field("_dead", _dead);
     r.field("happinessSlider", happinessSlider);
+    r.field("bestScore", bestScore);
+    r.field("newBest", newBest);
     r.field("wrecked", m_wrecked);
     r.handler("StartDecreasingHappiness", &ShipCollision::StartDecreasingHappiness);
     r.handler("DistanceCounter", &ShipCollision::DistanceCounter);
@@ -355,10 +335,15 @@ void ShipCollision::GameOver() {
     if (Text* distance = score.Get()) {
         distance->SetText(TextBuffer().Add(distanceCount).Add("0 Meters").View());
     }
-    if (Prefs::GetInt(pref::kHighscore) < distanceCount * 10) {
+    const bool beaten = Prefs::GetInt(pref::kHighscore) < distanceCount * 10;
+    if (beaten) {
         Prefs::SetInt(pref::kHighscore, distanceCount * 10);
         Prefs::Save();
     }
+    if (Text* best = bestScore.Get()) {
+        best->SetText(TextBuffer().Add("Best: ").Add(Prefs::GetInt(pref::kHighscore)).Add(" Meters").View());
+    }
+    SetActive(newBest, beaten);
     if (SceneObject* picture = boat.Get()) {
         if (Image* image = picture->GetComponent<Image>()) {
             image->SetNativeSize();

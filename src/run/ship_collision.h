@@ -73,6 +73,10 @@ private:
 
 public:
     Ref<Slider> happinessSlider;
+    /// Beyond the panel's own texts: the best distance after this run, and the sign that this run set it. Either
+    /// may be left out of the scene.
+    Ref<Text> bestScore;
+    ObjectRef newBest;
 
 private:
     void CopyEffect() const;

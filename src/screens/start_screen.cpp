@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "services/cloud_one_services.h"
+#include "visual/text_buffer.h"
 
 namespace snow {
 
@@ -26,6 +27,8 @@ void StartScreen::reflect(Reflector& r) {
     r.field("AdfreePopUp", AdfreePopUp);
     r.field("credit", credit);
     r.field("quitPopUp", quitPopUp);
+    r.field("bestScore", bestScore);
+    r.field("coinCount", coinCount);
     r.handler("AdsFreeRequest", &StartScreen::AdsFreeRequest);
     r.handler("OnPlayButtonPress", &StartScreen::OnPlayButtonPress);
     r.handler("OnStoreButtonPress", &StartScreen::OnStoreButtonPress);
@@ -61,6 +64,18 @@ void StartScreen::OnFirstFrame() {
 void StartScreen::OnFrame() {
     if (Keys::Down(Key::Escape, Object())) {
         SetActive(quitPopUp, true);
+    }
+    ShowBestAndPurse();
+}
+
+void StartScreen::ShowBestAndPurse() {
+    // Every frame, since a reward or a purchase may change the purse while the title is up; an unchanged text
+    // costs nothing.
+    if (Text* best = bestScore.Get()) {
+        best->SetText(TextBuffer().Add("Best: ").Add(Prefs::GetInt(pref::kHighscore)).Add(" Meters").View());
+    }
+    if (Text* coins = coinCount.Get()) {
+        coins->SetText(TextBuffer().Add(Prefs::GetInt(pref::kCoins)).View());
     }
 }
 

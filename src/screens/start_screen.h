@@ -2,6 +2,7 @@
 
 #include "menus/base_menu.h"
 #include "platform/ref.h"
+#include "platform/ui.h"
 
 namespace snow {
 
@@ -31,6 +32,13 @@ public:
     ObjectRef AdfreePopUp;
     ObjectRef credit;
     ObjectRef quitPopUp;
+    /// Beyond the title's own controls: the best distance and the coin purse, kept up to date every frame. Either
+    /// may be left out of the scene.
+    Ref<Text> bestScore;
+    Ref<Text> coinCount;
+
+private:
+    void ShowBestAndPurse();
 };
 
 } // namespace snow

@@ -183,6 +183,8 @@ TEST_P(RunHighScore, KeepsTheBestOfTenTimesTheTicks) {
     EXPECT_EQ(Prefs::GetInt(pref::kHighscore), c.expected);
     EXPECT_EQ(s.CountSince(mark, "\"key\":\"highscore\""), c.written ? 1 : 0);
     EXPECT_EQ(TextAt(s, "GameOverPopUp/Score"), std::to_string(c.ticks) + "0 Meters");
+    EXPECT_EQ(TextAt(s, "GameOverPopUp/Best"), "Best: " + std::to_string(c.expected) + " Meters");
+    EXPECT_EQ(s.Shown("GameOverPopUp/NewBest"), c.written) << "only a run that beat the best says so";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunHighScore,

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
-#include "game_components.h"
 #include "core/preference_keys.h"
+#include "game_components.h"
 #include "platform/scene_loader.h"
+#include "platform/ui.h"
 #include "screen_session.h"
 #include "screens/start_screen.h"
 #include "services/cloud_one_services.h"
@@ -210,6 +211,19 @@ TEST(TitleHighScore, ZeroIsSubmittedWhenNoHighScoreIsStored) {
     EXPECT_EQ(engine.GetRecordingLeaderboard().lastScore, 0);
 }
 
+TEST(TitleBestAndPurse, ShowTheSavedBestAndTheCoinsAsTheyChange) {
+    ScreenSession s;
+    ASSERT_TRUE(s.Start());
+    auto text = [&](const std::string& path) { return s.Find(path)->GetComponent<Text>()->Value(); };
+    EXPECT_EQ(text("Root/TitleScreen/Best/Count"), "Best: 0 Meters");
+    EXPECT_EQ(text("Root/TitleScreen/Purse/Count"), "0");
+    Prefs::SetInt(pref::kHighscore, 1230);
+    Prefs::SetInt(pref::kCoins, 9999999);
+    s.Session().RunFrames(1);
+    EXPECT_EQ(text("Root/TitleScreen/Best/Count"), "Best: 1230 Meters");
+    EXPECT_EQ(text("Root/TitleScreen/Purse/Count"), "9999999") << "a purse that grows while the title is up";
+}
+
 // ---- keys and buttons ----
 
 TEST(TitleBackKey, EscapeShowsTheQuitPopupAndNothingElse) {
@@ -306,7 +320,8 @@ TEST_P(TitleButtons, PushTheirScreenOverTheTitle) {
 INSTANTIATE_TEST_SUITE_P(Screens, TitleButtons,
                          ::testing::Values(PushCase{"PlayButton", GameState::Cinimatics, 1, "CinematicScreen", false},
                                            PushCase{"StoreButton", GameState::StoreScene, 0, "StoreScreen", false},
-                                           PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen", false},
+                                           PushCase{"SettingsButton", GameState::SettingScene, 0, "SettingsScreen",
+                                                    false},
                                            PushCase{"RateUsButton", GameState::RateUs, 0, "RateUsScreen", true}),
                          [](const ::testing::TestParamInfo<PushCase>& p) { return std::string(p.param.button); });
 

@@ -63,6 +63,39 @@ public:
         return out;
     }
 
+    /// The pixels of a rectangle of the virtual screen (centre origin, y up), row by row.
+    std::vector<uint32_t> Region(float cx, float cy, float w, float h) {
+        const int left = static_cast<int>(cx - w / 2) + kShotWidth / 2;
+        const int top = kShotHeight / 2 - static_cast<int>(cy + h / 2);
+        std::vector<uint32_t> out;
+        for (int y = std::max(top, 0); y < std::min(top + static_cast<int>(h), kShotHeight); ++y) {
+            for (int x = std::max(left, 0); x < std::min(left + static_cast<int>(w), kShotWidth); ++x) {
+                out.push_back(m_pictures->Target().PixelAt(x, y));
+            }
+        }
+        return out;
+    }
+
+    /// How many pixels of the object's rectangle, grown by `grow` on every side, change when its active flag is
+    /// flipped (and flipped back).
+    size_t ChangedByToggling(SceneObject& o, float grow) {
+        const Vec3 p = o.Position();
+        const Vec3 s = o.WorldScale();
+        auto region = [&] { return Region(p.x, p.y, o.Size().x * s.x + 2 * grow, o.Size().y * s.y + 2 * grow); };
+        Redraw();
+        const std::vector<uint32_t> before = region();
+        o.SetActive(!o.ActiveSelf());
+        Redraw();
+        const std::vector<uint32_t> after = region();
+        o.SetActive(!o.ActiveSelf());
+        Redraw();
+        size_t changed = 0;
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            changed += before[i] != after[i] ? 1 : 0;
+        }
+        return changed;
+    }
+
     /// How many pixels of the object's rectangle change when its active flag is flipped (and flipped back).
     size_t ChangedByToggling(SceneObject& o) {
         Redraw();

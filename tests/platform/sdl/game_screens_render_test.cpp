@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/preference_store.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "run/ship_collision.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
@@ -88,6 +91,60 @@ TEST(RenderedScreens, TheGameOverPanel) {
                              "Root/RunScreen/GameOverPopUp/BackButton"}) {
         ExpectDrawn(g, path, 0.02);
     }
+}
+
+/// Drawn, and nothing of it outside its own box (but for the few pixels of a text's outline).
+void ExpectDrawnWithinItsBox(RenderedGame& g, const std::string& path) {
+    SceneObject* o = g.Find(path);
+    ASSERT_NE(o, nullptr) << path;
+    const size_t near = g.ChangedByToggling(*o, 4.0f);
+    EXPECT_GT(near, 100u) << path << " is not drawn";
+    EXPECT_EQ(g.ChangedByToggling(*o, 80.0f), near) << path << " spills out of its box";
+}
+
+// The largest values a player can reach: a purse of millions and a run of 100,000 km. Every counter stays on one
+// line inside its box, and the HUD keeps 16 px from the screen's edges.
+TEST(RenderedScreens, CountersAtTheirLargestValues) {
+    RenderedGame g; // no bot: it would leave the title at once, and the run ends before its first hurdle
+    ASSERT_TRUE(g.Ready());
+    PreferenceStore& prefs = g.Session().GetEngine().GetPrefs();
+    prefs.SetInt("Coins", 9999999);
+    prefs.SetInt("highscore", 99990);
+    g.Session().RunSeconds(1.0);
+    g.Keep("title-largest-values");
+    ExpectDrawnWithinItsBox(g, "Root/TitleScreen/Purse/Count");
+    ExpectDrawnWithinItsBox(g, "Root/TitleScreen/Best/Count");
+
+    ASSERT_TRUE(g.Session().Call("MenuManager", "PushMenu", "MainMenuScene", true));
+    g.Session().RunSeconds(1.0);
+    auto* ship = g.Session().GetEngine().GetScene().FindFirst<ShipCollision>();
+    ASSERT_NE(ship, nullptr);
+    ship->distanceCount = 9999;
+    ship->DistanceCounter();
+    g.Session().RunSeconds(0.1);
+    g.Keep("run-largest-values");
+    EXPECT_EQ(g.Find("Root/RunScreen/HUD/Distance")->GetComponent<Text>()->Value(), "Distance : 100000km");
+    EXPECT_EQ(g.Find("Root/RunScreen/HUD/Coins/Count")->GetComponent<Text>()->Value(), "10000009");
+    ExpectDrawnWithinItsBox(g, "Root/RunScreen/HUD/Coins/Count");
+    ExpectDrawnWithinItsBox(g, "Root/RunScreen/HUD/Distance");
+    for (const char* path : {"Hearts/Heart1", "Coins/Plate", "PauseButton", "MeterIcon", "Meter", "DistancePlate",
+                             "Armour/Bar1", "Armour/Bar4", "Shield"}) {
+        const SceneObject* o = g.Find(std::string("Root/RunScreen/HUD/") + path);
+        ASSERT_NE(o, nullptr) << path;
+        const Vec3 p = o->Position();
+        const Vec3 s = o->WorldScale();
+        EXPECT_GE(p.x - o->Size().x * s.x / 2, -360.0f + 16.0f) << path;
+        EXPECT_LE(p.x + o->Size().x * s.x / 2, 360.0f - 16.0f) << path;
+        EXPECT_LE(p.y + o->Size().y * s.y / 2, 640.0f - 16.0f) << path;
+    }
+
+    ASSERT_TRUE(g.Session().Call("ShipCollision", "Dead", "", false));
+    g.Session().RunSeconds(2.0);
+    g.Keep("game-over-largest-values");
+    EXPECT_EQ(g.Find("Root/RunScreen/GameOverPopUp/Best")->GetComponent<Text>()->Value(), "Best: 100000 Meters");
+    ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Score");
+    ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Best");
+    ExpectDrawn(g, "Root/RunScreen/GameOverPopUp/NewBest", 0.05); // turned a little: it may leave its box
 }
 
 } // namespace
