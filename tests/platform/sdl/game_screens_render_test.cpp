@@ -139,7 +139,7 @@ TEST(RenderedScreens, CountersAtTheirLargestValues) {
     }
 
     ASSERT_TRUE(g.Session().Call("ShipCollision", "Dead", "", false));
-    g.Session().RunSeconds(2.0);
+    g.Session().RunSeconds(7.5); // past the close-up of the wreck
     g.Keep("game-over-largest-values");
     EXPECT_EQ(g.Find("Root/RunScreen/GameOverPopUp/Best")->GetComponent<Text>()->Value(), "Best: 100000 Meters");
     ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Score");
