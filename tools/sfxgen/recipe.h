@@ -65,7 +65,7 @@ struct Echo {
 struct EffectRecipe {
     std::string name;
     int line = 0;
-    double peakDb = -3.0;
+    double peakDb = -8.5; // the ceiling: two effects and the music together stay under full scale
     Echo echo;
     std::vector<Layer> layers;
 };
@@ -105,7 +105,7 @@ struct MusicRecipe {
     double tempo = 0.0;
     int stepsPerPattern = 16;
     int stepsPerBeat = 4;
-    double peakDb = -6.0;
+    double peakDb = -17.0;
     DrumKit kit;
     bool hasKit = false;
     std::vector<Voice> voices;

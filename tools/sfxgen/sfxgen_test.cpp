@@ -1,6 +1,7 @@
 #include "music_sequencer.h"
 #include "recipe_error.h"
 #include "recipe_parser.h"
+#include "loudness.h"
 #include "sound_generator.h"
 #include "synth.h"
 #include "wav_writer.h"
@@ -191,13 +192,13 @@ TEST(Generation, EffectIsAudibleAndLevelledBelowFullScale)
     const RecipeBook book = RecipeParser::Parse(kBeep);
     const std::vector<double> s = SoundGenerator::RenderEffect(book.effects[0]);
     ASSERT_GT(s.size(), 2000u);
-    EXPECT_NEAR(Db(Synth::Peak(s)), -3.0, 0.01);
-    EXPECT_GT(Db(Rms(s, 0, s.size())), -20.0);
+    EXPECT_NEAR(Loudness::ShortTermMax(s, kSampleRate), SoundGenerator::kEffectLoudness, 0.01);
+    EXPECT_LE(Db(Synth::Peak(s)), -8.5 + 0.01);
     const std::vector<std::int16_t> pcm = WavWriter::ToPcm16(s);
     const auto loudest = std::max_element(pcm.begin(), pcm.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
-    EXPECT_LT(std::abs(*loudest), 32767 * 0.72);
+    EXPECT_LT(std::abs(*loudest), 32767 * 0.38);
     // Starts at once and dies away to silence instead of stopping with a click.
-    EXPECT_GT(Db(Synth::Peak(std::vector<double>(s.begin(), s.begin() + 110))), -30.0);
+    EXPECT_GT(Db(Synth::Peak(std::vector<double>(s.begin(), s.begin() + 110))), -36.0);
     EXPECT_LT(std::abs(s.back()), 1e-4);
 }
 
@@ -268,8 +269,9 @@ TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
         SCOPED_TRACE(effect.name);
         const std::vector<double> s = SoundGenerator::RenderEffect(effect);
         ASSERT_GT(s.size(), 441u);
-        EXPECT_NEAR(Db(Synth::Peak(s)), effect.peakDb, 0.01);
-        EXPECT_GT(Db(Synth::Peak(std::vector<double>(s.begin(), s.begin() + 110))), effect.peakDb - 30.0);
+        const double peak = Db(Synth::Peak(s));
+        EXPECT_LE(peak, effect.peakDb + 0.01);
+        EXPECT_GT(Db(Synth::Peak(std::vector<double>(s.begin(), s.begin() + 110))), peak - 30.0);
         EXPECT_LT(Db(Synth::Peak(std::vector<double>(s.end() - 22, s.end()))), -50.0);
     }
     for (const MusicRecipe& music : book.music) {
@@ -278,8 +280,8 @@ TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
         const double seconds = static_cast<double>(s.size()) / kSampleRate;
         EXPECT_GE(seconds, 16.0);
         EXPECT_LE(seconds, 24.0);
-        EXPECT_NEAR(Db(Synth::Peak(s)), music.peakDb, 0.01);
-        EXPECT_GT(Db(Rms(s, 0, s.size())), music.peakDb - 24.0);
+        EXPECT_LE(Db(Synth::Peak(s)), music.peakDb + 0.01);
+        EXPECT_GT(Db(Rms(s, 0, s.size())), Db(Synth::Peak(s)) - 24.0);
         EXPECT_LT(std::abs(s.front()), 0.02);
         EXPECT_LT(std::abs(s.back()), 0.02);
         // Across the loop point the wave must step no further than it does between neighbouring samples.
@@ -289,6 +291,73 @@ TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
         }
         EXPECT_LE(std::abs(s.front() - s.back()), biggestStep);
     }
+}
+
+// The game's mix: every effect as loud as every other, as a player hears them, and the music a set amount below.
+TEST(GameRecipes, EffectsShareOneLoudnessAndTheMusicSitsBelowThem)
+{
+    const RecipeBook book = RecipeParser::Parse(ReadFile(SFXGEN_GAME_RECIPES));
+    double quietest = 0.0;
+    double loudest = -120.0;
+    for (const EffectRecipe& effect : book.effects) {
+        const double loudness = Loudness::ShortTermMax(SoundGenerator::RenderEffect(effect), kSampleRate);
+        SCOPED_TRACE(effect.name);
+        EXPECT_NEAR(loudness, SoundGenerator::kEffectLoudness, 2.0);
+        quietest = std::min(quietest, loudness);
+        loudest = std::max(loudest, loudness);
+    }
+    EXPECT_LE(loudest - quietest, 2.0) << "from the quietest effect to the loudest";
+    for (const MusicRecipe& music : book.music) {
+        SCOPED_TRACE(music.name);
+        const double loudness = Loudness::ShortTermMax(SoundGenerator::RenderMusic(music), kSampleRate);
+        EXPECT_NEAR(loudness, SoundGenerator::kMusicLoudness, 1.0);
+    }
+}
+
+// The worst moment of the mix: the two effects with the highest samples and the loudest music, lined up so that
+// their highest samples land on the same instant with the same sign, as the mixer would add them.
+TEST(GameRecipes, TwoEffectsAndTheMusicAtTheirPeaksDoNotClip)
+{
+    const RecipeBook book = RecipeParser::Parse(ReadFile(SFXGEN_GAME_RECIPES));
+    std::vector<std::vector<double>> effects;
+    for (const EffectRecipe& effect : book.effects) {
+        effects.push_back(SoundGenerator::RenderEffect(effect));
+    }
+    std::vector<std::vector<double>> music;
+    for (const MusicRecipe& m : book.music) {
+        music.push_back(SoundGenerator::RenderMusic(m));
+    }
+    auto byPeak = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return Synth::Peak(a) > Synth::Peak(b);
+    };
+    std::sort(effects.begin(), effects.end(), byPeak);
+    std::sort(music.begin(), music.end(), byPeak);
+    ASSERT_GE(effects.size(), 2u);
+    ASSERT_FALSE(music.empty());
+
+    std::vector<double> mix(music[0].size(), 0.0);
+    auto peakAt = [](const std::vector<double>& s) {
+        return static_cast<std::size_t>(std::max_element(s.begin(), s.end(), [](double a, double b) {
+                                            return std::abs(a) < std::abs(b);
+                                        }) - s.begin());
+    };
+    const std::size_t at = peakAt(music[0]);
+    const double musicSign = music[0][at] < 0.0 ? -1.0 : 1.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        mix[i] = musicSign * music[0][i];
+    }
+    for (int e = 0; e < 2; ++e) {
+        const std::vector<double>& s = effects[static_cast<std::size_t>(e)];
+        const std::size_t own = peakAt(s);
+        const double sign = s[own] < 0.0 ? -1.0 : 1.0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const std::size_t j = (at + mix.size() - own + i) % mix.size();
+            mix[j] += sign * s[i];
+        }
+    }
+    const double highest = Synth::Peak(mix);
+    EXPECT_LT(highest, 1.0) << "the mix reaches " << Db(highest) << " dBFS";
+    EXPECT_GT(highest, Synth::DbToGain(-3.0)) << "the worst case is lined up";
 }
 
 } // namespace
