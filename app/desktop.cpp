@@ -136,8 +136,9 @@ int RunDesktop(const Options& o) {
     FrameStats stats;
     {
         SessionConfig sc =
-            SessionConfigFor(o, inputs.trace.get(), static_cast<uint64_t>(start.time_since_epoch().count()));
+            SessionConfigFor(o, inputs, static_cast<uint64_t>(start.time_since_epoch().count()));
         GameSession session(sc);
+        BeginRecording(inputs, session, sc.seed);
         Engine& engine = session.GetEngine();
 
         const std::string spriteDir = engine.Config().assetsDir + "/sprites";
@@ -225,6 +226,9 @@ int RunDesktop(const Options& o) {
                     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(frameBudgetMs - spent));
                 }
             }
+        }
+        if (inputs.recorder) {
+            inputs.recorder->End(session.Now());
         }
         session.WriteEnd();
         // The scene goes with the session; from here it must reach only the engine's own recording backends.

@@ -91,6 +91,12 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
             m_openError = m_engine->GetPrefs().OpenError();
         }
     }
+    if (m_config.startPrefs) {
+        PreferenceStore& prefs = m_engine->GetPrefs();
+        prefs.SetTrace(nullptr);
+        prefs.Replace(*m_config.startPrefs);
+        prefs.SetTrace(&m_engine->GetTrace());
+    }
     m_engine->GetRecordingDevice()->networkReachable = m_config.online;
     m_ads = std::make_unique<HouseAds>(*m_engine);
     m_ads->SetFailEveryLoad(m_config.adLoadsFail);
@@ -301,12 +307,30 @@ void GameSession::RunDueCommands() {
             Click(c.target);
             break;
         case ScriptCommand::Kind::Call:
+            if (m_recorder) {
+                m_recorder->Command(Now(), c);
+            }
             Call(c.target, c.handler, c.arg, c.hasArg);
             break;
         case ScriptCommand::Kind::Dump:
+            if (m_recorder) {
+                m_recorder->Command(Now(), c);
+            }
             Dump(c.target);
             break;
+        case ScriptCommand::Kind::Pointer:
+            input.PushPointer({c.pointer, c.position});
+            break;
+        case ScriptCommand::Kind::Step:
+            m_step = c.step;
+            break;
+        case ScriptCommand::Kind::Seed:
+        case ScriptCommand::Kind::Pref:
+            break; // taken before the session was made (SessionConfigFor)
         case ScriptCommand::Kind::Shot:
+            if (m_recorder) {
+                m_recorder->Command(Now(), c);
+            }
             if (!m_shot || !m_shot(c.target)) {
                 Log::Error("script: shot " + c.target + ": nothing is drawn (run with --render or a window)");
             }
@@ -326,7 +350,11 @@ void GameSession::Frame(float dt) {
     if (m_bot) {
         m_bot->Step();
     }
-    m_engine->Step(dt);
+    const float step = m_step > 0.0f ? m_step : dt;
+    if (m_recorder) {
+        m_recorder->Frame(Now(), step, m_engine->GetInput());
+    }
+    m_engine->Step(step);
     if (m_frameEnd) {
         m_frameEnd();
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "autoplayer.h"
+#include "input_recorder.h"
 #include "platform/house_ads.h"
 #include "platform/desktop_share_sheet.h"
 #include "platform/local_leaderboard.h"
@@ -28,6 +30,9 @@ struct SessionConfig {
     bool online = false;       ///< what the headless device answers when asked for network reachability
     bool adLoadsFail = false;  ///< every advertisement load fails, as without any ad to fill it
     std::string cacheDir;      ///< where shared screenshots go; empty: nothing is written
+    /// When set, the store starts with exactly these values, unrecorded: a replayed session begins where the
+    /// recorded one did, whatever the data folder holds.
+    std::optional<std::map<std::string, int32_t, std::less<>>> startPrefs;
 };
 
 /// The folder with scene.json and sprites/: `share/snowlane` beside the binary's own folder when the game is
@@ -85,6 +90,8 @@ public:
     [[nodiscard]] Autoplayer* GetAutoplayer() { return m_bot.get(); }
     [[nodiscard]] double Now() const { return m_engine->GetClock().unscaledNow; }
     void SetShotHandler(std::function<bool(const std::string&)> handler) { m_shot = std::move(handler); }
+    /// Writes every frame's input and the script's calls and dumps as a replayable script (nullptr: none).
+    void SetRecorder(InputRecorder* recorder) { m_recorder = recorder; }
     /// Runs after every frame's step, once its picture is drawn.
     void SetFrameEnd(std::function<void()> hook) { m_frameEnd = std::move(hook); }
 
@@ -109,6 +116,8 @@ private:
     std::string m_loadError;
     std::string m_openError;
     int32_t m_coinsAtLoad = 0;
+    InputRecorder* m_recorder = nullptr;
+    float m_step = 0.0f; ///< a script's frame step; 0: the caller's
     bool m_quit = false;
 };
 

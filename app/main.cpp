@@ -32,8 +32,9 @@ int RunHeadless(const Options& o) {
     Log::AddSink(&console);
     int code = 0;
     {
-        SessionConfig sc = SessionConfigFor(o, inputs.trace.get(), 1);
+        SessionConfig sc = SessionConfigFor(o, inputs, 1);
         GameSession session(sc);
+        BeginRecording(inputs, session, sc.seed);
         if (!session.Load()) {
             std::fprintf(stderr, "snowlane: %s\n", session.LoadError().c_str());
             Log::RemoveSink(&console);
@@ -66,6 +67,9 @@ int RunHeadless(const Options& o) {
             session.RunSeconds(3600.0);
         } else if (!bounded) {
             session.RunSeconds(10.0);
+        }
+        if (inputs.recorder) {
+            inputs.recorder->End(session.Now());
         }
         session.WriteEnd();
         std::printf("snowlane: ran %llu frames (%.2f s of game time)\n",

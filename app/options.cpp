@@ -31,6 +31,10 @@ constexpr const char* kFooter =
     "  T dump TARGET                the object's active flag, position and reflected fields\n"
     "  T shot FILE                  save the frame just drawn as PNG (needs --render or a window)\n"
     "  T quit\n"
+    "A recorded session (--record) also holds:\n"
+    "  T pointer down|up|move X Y   a pointer event at X Y of the 720 x 1280 screen (centre origin, y up)\n"
+    "  T step SECONDS               the time step of the frames from T on\n"
+    "  0 seed N, 0 pref KEY VALUE   the seed and the preferences the session started from\n"
     "TARGET is a component type name (its first live, active instance) or an object path.\n"
     "\n"
     "In the window, F11 switches full screen on and off.\n"
@@ -81,6 +85,9 @@ public:
         Path("--scene", "FILE", "the scene file (default: scene.json in the asset folder)", o.scene);
         Path("--script", "FILE", "drive the game from a script (see below)", o.script);
         Path("--trace", "FILE", "write every event as JSON Lines", o.trace);
+        Path("--record", "FILE",
+             "write what the player does (keys, clicks, taps, times, the seed) as a script that --script replays",
+             o.record);
         app_.add_flag("--autoplay", o.autoplay, "a bot plays run after run through the lane buttons");
         Value("--renderer", "KIND", "gpu or software (default: software where the only OpenGL is a software one)",
               [&o](const std::string& v) {

@@ -29,6 +29,7 @@ struct Options {
     std::string scene;
     std::string script;
     std::string trace;
+    std::string record; ///< where to write the session's input as a replayable script
     std::string renderer; ///< "gpu", "software" or empty for the automatic choice
 };
 

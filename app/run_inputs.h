@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "game_session.h"
+#include "input_recorder.h"
 #include "options.h"
 #include "script.h"
 #include "trace_sinks.h"
@@ -15,13 +17,19 @@ namespace snow {
 struct RunInputs {
     std::unique_ptr<FileTraceSink> trace;
     std::vector<ScriptCommand> commands;
+    std::unique_ptr<std::ofstream> recordFile;
+    std::unique_ptr<InputRecorder> recorder; ///< with --record
 };
 
-/// Opens the trace file and reads the script that the options name. On failure it prints one message and returns
+/// Starts the record (the seed and the preferences the session opened with) and hands it to the session.
+void BeginRecording(RunInputs& inputs, GameSession& session, uint64_t seed);
+
+/// Opens the trace and record files and reads the script that the options name. On failure it prints one message and returns
 /// exit code 2; otherwise 0.
 int OpenRunInputs(const Options& options, RunInputs& out);
 
 /// The session the options ask for; without --seed the run uses `defaultSeed`.
-SessionConfig SessionConfigFor(const Options& options, TraceSink* trace, uint64_t defaultSeed);
+/// A script's seed and starting preferences (a recorded session's) apply too.
+SessionConfig SessionConfigFor(const Options& options, const RunInputs& inputs, uint64_t defaultSeed);
 
 } // namespace snow

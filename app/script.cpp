@@ -20,6 +20,9 @@ namespace {
 constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
 constexpr size_t kMaxLineBytes = 4096;
 constexpr double kMaxTime = 1e6;
+// Pointer positions beyond a few screens are no tap a player could make.
+constexpr double kMaxCoordinate = 1e5;
+constexpr double kMaxStep = 1.0;
 
 // Splits a line into words at blanks; a word in double quotes may hold blanks, `\"` and `\\`; `#` outside quotes
 // starts a comment. Returns an error message, empty when the line is fine.
@@ -199,8 +202,64 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
                 return fail("quit takes nothing after it");
             }
             c.kind = ScriptCommand::Kind::Quit;
+        } else if (verb == "pointer") {
+            if (w.size() != 5) {
+                return fail("expected: T pointer down|up|move X Y");
+            }
+            if (w[2] == "down") {
+                c.pointer = PointerEvent::Type::Down;
+            } else if (w[2] == "up") {
+                c.pointer = PointerEvent::Type::Up;
+            } else if (w[2] == "move") {
+                c.pointer = PointerEvent::Type::Move;
+            } else {
+                return fail("pointer takes down, up or move, not '" + ShownText(w[2]) + "'");
+            }
+            float xy[2] = {0.0f, 0.0f};
+            for (int i = 0; i < 2; ++i) {
+                char* numberEnd = nullptr;
+                const double v = std::strtod(w[3 + i].c_str(), &numberEnd);
+                if (*numberEnd != '\0' || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
+                    return fail("a pointer position is a number of screen units, not '" + ShownText(w[3 + i]) + "'");
+                }
+                xy[i] = static_cast<float>(v);
+            }
+            c.kind = ScriptCommand::Kind::Pointer;
+            c.position = {xy[0], xy[1]};
+        } else if (verb == "step") {
+            char* numberEnd = nullptr;
+            const double v = w.size() == 3 ? std::strtod(w[2].c_str(), &numberEnd) : 0.0;
+            if (w.size() != 3 || *numberEnd != '\0' || !(v > 0.0 && v <= kMaxStep)) {
+                return fail("expected: T step SECONDS, a frame's time step above 0 and at most 1");
+            }
+            c.kind = ScriptCommand::Kind::Step;
+            c.step = static_cast<float>(v);
+        } else if (verb == "seed" || verb == "pref") {
+            // They set the session up before its scene loads, so they only make sense at its very start.
+            if (t != 0.0) {
+                return fail(verb + " belongs at time 0, before anything happens");
+            }
+            if (verb == "seed") {
+                char* numberEnd = nullptr;
+                errno = 0;
+                const unsigned long long v = w.size() == 3 ? std::strtoull(w[2].c_str(), &numberEnd, 10) : 0;
+                if (w.size() != 3 || w[2].empty() || w[2][0] == '-' || *numberEnd != '\0' || errno == ERANGE) {
+                    return fail("expected: 0 seed N, a whole number");
+                }
+                c.kind = ScriptCommand::Kind::Seed;
+                c.seed = v;
+            } else {
+                if (w.size() != 4 || w[2].empty() || IntegerOutOfRange(w[3]) ||
+                    w[3].find_first_not_of("-0123456789") != std::string::npos || w[3].empty()) {
+                    return fail("expected: 0 pref KEY VALUE, VALUE a 32-bit integer");
+                }
+                c.kind = ScriptCommand::Kind::Pref;
+                c.key = w[2];
+                c.prefValue = static_cast<int32_t>(std::strtol(w[3].c_str(), nullptr, 10));
+            }
         } else {
-            return fail("unknown command '" + ShownText(verb) + "' (key, click, call, dump, shot or quit)");
+            return fail("unknown command '" + ShownText(verb) +
+                        "' (key, click, call, dump, shot, quit, pointer, step, seed or pref)");
         }
         result.commands.push_back(c);
     }

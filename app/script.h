@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/input.h"
 
 namespace snow {
 
 /// One line of a driving script.
 struct ScriptCommand {
-    enum class Kind { KeyDown, KeyUp, KeyTap, Click, Call, Dump, Shot, Quit };
+    /// Pointer, Step, Seed and Pref are what a recorded session is made of (see InputRecorder): a pointer event
+    /// at a point of the virtual screen, the time step of the frames from then on, and, at time 0, the seed and the
+    /// preferences the session starts from.
+    enum class Kind { KeyDown, KeyUp, KeyTap, Click, Call, Dump, Shot, Quit, Pointer, Step, Seed, Pref };
     double time = 0.0; ///< unscaled seconds since start
     Kind kind = Kind::Quit;
     std::string key;    ///< key name for the key commands
@@ -15,6 +21,11 @@ struct ScriptCommand {
     std::string handler;
     std::string arg; ///< empty when none
     bool hasArg = false;
+    PointerEvent::Type pointer = PointerEvent::Type::Down;
+    Vec2 position;           ///< virtual screen units, centre origin, y up
+    float step = 0.0f;       ///< seconds a frame
+    uint64_t seed = 0;
+    int32_t prefValue = 0;   ///< for Pref; the key is in `key`
     int line = 0;
 };
 

@@ -47,6 +47,8 @@ public:
     /// once, and again only when it changes.
     bool Save();
     [[nodiscard]] const std::map<std::string, int32_t, std::less<>>& All() const { return m_values; }
+    /// Holds exactly these values from now on, written to the file at the next save.
+    void Replace(std::map<std::string, int32_t, std::less<>> values) { m_values = std::move(values); }
     [[nodiscard]] const std::string& FilePath() const { return m_path; }
     [[nodiscard]] int SaveCount() const { return m_saves; }
 
