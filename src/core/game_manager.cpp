@@ -1,10 +1,20 @@
 #include "core/game_manager.h"
 
+#include <filesystem>
+#include <string>
+
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
+#include "platform/engine.h"
 #include "platform/json_writer.h"
+#include "platform/share_notice.h"
 
 namespace snow {
+
+namespace {
+// Any delay at all waits for the next frame's delivery of the mailbox.
+constexpr double kAfterThisFrame = 1e-6;
+} // namespace
 
 void DumpTraits<std::vector<NamedCallback>>::Write(const std::vector<NamedCallback>& v, JsonWriter& w) {
     w.BeginArray();
@@ -66,7 +76,16 @@ void GameManager::OnFirstFrame() {
 
 void GameManager::OnFrame() {
     if (Keys::Up(Key::Space)) {
-        Engine::Get().GetDevice().CaptureScreen(kScreenshotFile);
+        Engine& engine = Engine::Get();
+        engine.GetDevice().CaptureScreen(kScreenshotFile);
+        // The player is told once this frame has been captured, so that the notice is not in the picture.
+        const std::string folder = std::filesystem::path(engine.GetPrefs().FilePath()).parent_path().string();
+        engine.GetMailbox().Post(kAfterThisFrame, [&engine, folder] {
+            if (auto* notice = engine.GetScene().FindFirst<ShareNotice>()) {
+                notice->Show(std::string("Screenshot saved: ") + std::string(kScreenshotFile) +
+                             (folder.empty() ? "" : "\n" + folder));
+            }
+        });
     }
 }
 
