@@ -171,6 +171,7 @@ int RunDesktop(const Options& o) {
             open = false;
         } else {
             open = loading.Run(sound ? &audio : nullptr, input);
+            console.OnLog(LogLevel::Info, loading.Summary());
         }
         session.SetScript(std::move(inputs.commands));
         session.SetShotHandler([&device](const std::string& file) {

@@ -9,7 +9,6 @@
 
 #include "platform/assets.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
@@ -121,8 +120,8 @@ bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input) {
         }
     }
     const Uint64 clipsDone = SDL_GetTicks64();
-    Log::Info("loaded " + std::to_string(sprites) + " pictures in " + std::to_string(spritesDone - start) + " ms and " +
-              std::to_string(clips) + " sounds in " + std::to_string(clipsDone - spritesDone) + " ms");
+    m_summary = "loaded " + std::to_string(sprites) + " pictures in " + std::to_string(spritesDone - start) +
+                " ms and " + std::to_string(clips) + " sounds in " + std::to_string(clipsDone - spritesDone) + " ms";
     Draw(1.0f);
     return input.Poll(scratch);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Renderer;
 
@@ -25,12 +26,16 @@ public:
     /// Draws the screen with the bar filled to `progress` (0..1) and shows it.
     void Draw(float progress);
     [[nodiscard]] int FramesShown() const { return m_frames; }
+    /// How many pictures and sounds loaded in how long, for the player's terminal: it is no event of the game,
+    /// and its times differ from run to run, so it stays out of the trace that a replay must match.
+    [[nodiscard]] const std::string& Summary() const { return m_summary; }
 
 private:
     SDL_Renderer* m_renderer;
     TextureCache& m_textures;
     const AssetTable& m_assets;
     int m_frames = 0;
+    std::string m_summary;
 };
 
 } // namespace snow
