@@ -1,6 +1,11 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SNOWLANE_HAS_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -33,6 +38,38 @@ SDL_Point StartSize() {
     return {w, h};
 }
 
+/// Whether SDL's full screen can work here: on X it needs a window manager (one that names itself on the root
+/// window); elsewhere SDL is trusted.
+bool CanGoFullscreen(SDL_Window* window) {
+#if defined(SNOWLANE_HAS_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return true;
+    }
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &left, &data);
+    const bool found = status == Success && data != nullptr && count == 1;
+    if (data) {
+        XFree(data);
+    }
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 } // namespace
 
 bool SdlWindow::IsSoftwareGl(const std::string& glRenderer) {
@@ -54,8 +91,8 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
         m_error = std::string("no display (SDL found only its ") + driver + " video driver)";
         return;
     }
-    const SDL_Point size = settings.width > 0 && settings.height > 0 ? SDL_Point{settings.width, settings.height}
-                                                                     : StartSize();
+    const SDL_Point size =
+        settings.width > 0 && settings.height > 0 ? SDL_Point{settings.width, settings.height} : StartSize();
     RendererChoice choice = settings.renderer;
     if (choice == RendererChoice::Automatic) {
         const GlProbeResult probe = ProbeGl(settings.glProbe);
@@ -160,13 +197,39 @@ bool SdlWindow::SetIcon(const std::string& path) {
 }
 
 bool SdlWindow::IsFullscreen() const {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return m_coversDisplay || (m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void SdlWindow::ToggleFullscreen() {
-    if (m_window) {
-        SDL_SetWindowFullscreen(m_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!m_window) {
+        return;
     }
+    if (m_coversDisplay) {
+        m_coversDisplay = false;
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+        return;
+    }
+    if (IsFullscreen()) {
+        SDL_SetWindowFullscreen(m_window, 0);
+        return;
+    }
+    if (!CanGoFullscreen(m_window)) {
+        // Without a window manager SDL's request changes nothing on the screen (or only SDL's idea of the size);
+        // a window without borders over the whole display is what the player asked for.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &display) == 0) {
+            SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+            SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+            m_coversDisplay = true;
+            SDL_SetWindowBordered(m_window, SDL_FALSE);
+            SDL_SetWindowPosition(m_window, display.x, display.y);
+            SDL_SetWindowSize(m_window, display.w, display.h);
+        }
+        return;
+    }
+    SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlWindow::Present() {

@@ -63,6 +63,15 @@ private:
     std::string m_reason;
     std::string m_error;
     bool m_vsync = false;
+    /// Full screen made by hand where SDL's cannot work (X without a window manager), and the window it replaced.
+    struct Placement {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+    };
+    bool m_coversDisplay = false;
+    Placement m_windowed;
 };
 
 } // namespace snow

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -89,6 +90,28 @@ TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheWindowWhenItIsResized) {
     EXPECT_FLOAT_EQ(box.Left(), (800.0f - 600.0f * 720.0f / 1280.0f) / 2.0f) << "bars left and right";
     const Letterbox input = window.WindowLetterbox();
     EXPECT_FLOAT_EQ(input.Left(), box.Left()) << "pointer mapping and drawing agree";
+}
+
+TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheOutputWhenFullScreenChangesIt) {
+    SdlWindow window(WindowSettings{});
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    TextureCache textures(window.Renderer(), m_scene.GetEngine().GetAssets(), "");
+    SdlRenderer renderer(window.Renderer(), textures);
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        window.ToggleFullscreen();
+        SDL_PumpEvents();
+        renderer.DrawFrame(m_scene.GetEngine());
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(renderer.OutputSize(w, h));
+        const Letterbox& box = renderer.GetLetterbox();
+        // The virtual screen fills the output's height or width, whatever size full screen left it at.
+        const bool fillsHeight = std::abs(box.Height() - static_cast<float>(h)) < 1.0f;
+        const bool fillsWidth = std::abs(box.Width() - static_cast<float>(w)) < 1.0f;
+        EXPECT_TRUE(fillsHeight || fillsWidth) << "toggle " << toggle << ": " << w << " x " << h;
+        EXPECT_NEAR(box.Left() * 2.0f + box.Width(), static_cast<float>(w), 1.0f) << "centred";
+        EXPECT_FLOAT_EQ(window.WindowLetterbox().Left(), box.Left()) << "pointer mapping and drawing agree";
+    }
 }
 
 } // namespace
