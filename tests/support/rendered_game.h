@@ -39,6 +39,7 @@ public:
 
     [[nodiscard]] bool Ready() const { return m_loaded && m_pictures->Ok(); }
     GameSession& Session() { return *m_session; }
+    OffscreenRenderer& Pictures() { return *m_pictures; }
     SceneObject* Find(const std::string& path) { return m_session->GetEngine().GetScene().FindPath(path); }
 
     /// Draws the frame again without moving time.

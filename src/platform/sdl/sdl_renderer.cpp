@@ -35,6 +35,15 @@ constexpr Color kNoCameraBackground{0.85f, 0.93f, 1.0f, 1.0f};
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures) : m_renderer(renderer), m_textures(textures) {
     m_items.reserve(512);
+    m_ops.reserve(512);
+    m_lastOps.reserve(512);
+    m_stillOps.reserve(512);
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (m_still) {
+        SDL_DestroyTexture(m_still);
+    }
 }
 
 void SdlRenderer::DrawFrame(Engine& engine) {
@@ -46,23 +55,14 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     const Camera* camera = engine.MainCamera();
     const Color background = camera ? camera->background : kNoCameraBackground;
     m_views = FrameViews::Through(camera);
-
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
-    SDL_RenderClear(m_renderer);
-
     // Whole pixels, so that nothing spills a fraction of a pixel into the bars.
-    const SDL_Rect area{
-        static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
-        static_cast<int>(std::lround(m_letterbox.Width())), static_cast<int>(std::lround(m_letterbox.Height()))};
-    SDL_RenderSetClipRect(m_renderer, &area);
-    SDL_SetRenderDrawColor(m_renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-    SDL_RenderFillRect(m_renderer, &area);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    m_area = {static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
+              static_cast<int>(std::lround(m_letterbox.Width())),
+              static_cast<int>(std::lround(m_letterbox.Height()))};
 
     BuildDrawList(engine.GetScene(), m_items);
     m_itemsDrawn = 0;
+    m_ops.clear();
     for (const DrawItem& item : m_items) {
         const ViewTransform& view = m_views.Of(item.space);
         switch (item.kind) {
@@ -77,9 +77,104 @@ void SdlRenderer::DrawFrame(Engine& engine) {
             break;
         }
     }
+    ExecuteFrame(background);
+    m_lastOps = m_ops;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_textures.EndFrame();
     ++m_frames;
+}
+
+void SdlRenderer::ClearAndFill(Color background, bool fill) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+    SDL_RenderClear(m_renderer);
+    const SDL_Rect area{m_area.x, m_area.y, m_area.w, m_area.h};
+    SDL_RenderSetClipRect(m_renderer, &area);
+    if (fill) {
+        SDL_SetRenderDrawColor(m_renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+        SDL_RenderFillRect(m_renderer, &area);
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::ExecuteFrame(Color background) {
+    m_stillReused = 0;
+    size_t first = 0;
+    if (m_keepStill) {
+        // The longest run of operations from the bottom that the last frame drew alike.
+        size_t same = 0;
+        while (same < m_ops.size() && same < m_lastOps.size() && m_ops[same].still &&
+               m_ops[same] == m_lastOps[same]) {
+            ++same;
+        }
+        const uint64_t generation = m_textures.SpriteGeneration();
+        const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= m_ops.size() &&
+                          std::equal(m_stillOps.begin(), m_stillOps.end(), m_ops.begin()) &&
+                          m_stillBackground == background && m_stillGeneration == generation;
+        // Worth keeping once the still part covers about a screen's worth of pixels; a kept picture that is
+        // outgrown by a longer still part is made again after a while, not every frame.
+        double covered = 0.0;
+        for (size_t i = 0; i < same; ++i) {
+            covered += static_cast<double>(m_ops[i].w) * static_cast<double>(m_ops[i].h);
+        }
+        const bool worth = covered >= 0.75 * static_cast<double>(m_area.w) * static_cast<double>(m_area.h);
+        const bool grown = kept && same > m_stillOps.size() && m_frames - m_stillBuiltFrame > 30;
+        if (worth && (!kept || grown)) {
+            BuildStillPicture(background, same);
+        } else if (!kept) {
+            m_stillOps.clear();
+        }
+        if (!m_stillOps.empty()) {
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            SDL_SetTextureBlendMode(m_still, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(m_renderer, m_still, nullptr, nullptr);
+            const SDL_Rect area{m_area.x, m_area.y, m_area.w, m_area.h};
+            SDL_RenderSetClipRect(m_renderer, &area);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            first = m_stillOps.size();
+            m_stillReused = first;
+        }
+    }
+    if (first == 0) {
+        // An opaque picture over the whole area hides the background fill.
+        const bool covered = !m_ops.empty() && m_ops[0].kind == DrawOp::Kind::Copy && !m_ops[0].blend &&
+                             !m_ops[0].partial && m_ops[0].x <= static_cast<float>(m_area.x) &&
+                             m_ops[0].y <= static_cast<float>(m_area.y) &&
+                             m_ops[0].x + m_ops[0].w >= static_cast<float>(m_area.x + m_area.w) &&
+                             m_ops[0].y + m_ops[0].h >= static_cast<float>(m_area.y + m_area.h);
+        ClearAndFill(background, !covered);
+    }
+    for (size_t i = first; i < m_ops.size(); ++i) {
+        Execute(m_ops[i]);
+    }
+}
+
+void SdlRenderer::BuildStillPicture(Color background, size_t count) {
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    if (!m_still || m_stillW != outW || m_stillH != outH) {
+        if (m_still) {
+            SDL_DestroyTexture(m_still);
+        }
+        m_still = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        m_stillW = outW;
+        m_stillH = outH;
+    }
+    m_stillOps.clear();
+    if (!m_still || SDL_SetRenderTarget(m_renderer, m_still) != 0) {
+        return; // no render targets here: every frame is drawn plainly
+    }
+    ClearAndFill(background, true);
+    for (size_t i = 0; i < count; ++i) {
+        Execute(m_ops[i]);
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_stillOps.assign(m_ops.begin(), m_ops.begin() + static_cast<ptrdiff_t>(count));
+    m_stillBackground = background;
+    m_stillGeneration = m_textures.SpriteGeneration();
+    m_stillBuiltFrame = m_frames;
 }
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque) {
@@ -91,48 +186,72 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     const Vec2 c = m_letterbox.ToOutput(quad.centre);
     const float w = std::fabs(quad.size.x) * s;
     const float h = std::fabs(quad.size.y) * s;
-    const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w * fill, h};
+    DrawOp op;
+    op.x = c.x - w * 0.5f;
+    op.y = c.y - h * 0.5f;
+    op.w = w * fill;
+    op.h = h;
+    op.pivotX = w * 0.5f;
     // Virtual angles turn counter-clockwise with y up; SDL's turn clockwise with y down.
-    const double angle = -static_cast<double>(quad.rotation);
+    op.angle = -static_cast<double>(quad.rotation);
+    op.r = Channel(tint.r);
+    op.g = Channel(tint.g);
+    op.b = Channel(tint.b);
+    op.a = Channel(tint.a);
     ++m_itemsDrawn;
     if (texture) {
-        SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-        SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+        op.kind = DrawOp::Kind::Copy;
+        op.texture = texture;
         // Blending a full-screen picture costs a software renderer several times a plain copy.
-        const bool copy = opaque && angle == 0.0 && Channel(tint.a) == 255;
-        SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        op.blend = !(opaque && op.angle == 0.0 && op.a == 255);
         int tw = 0;
         int th = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill))), th};
-        const SDL_FPoint pivot{w * 0.5f, h * 0.5f};
-        int flip = SDL_FLIP_NONE;
+        op.partial = fill < 1.0f;
+        op.srcW = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill)));
+        op.srcH = th;
         if (quad.size.x < 0.0f) {
-            flip |= SDL_FLIP_HORIZONTAL;
+            op.flip |= SDL_FLIP_HORIZONTAL;
         }
         if (quad.size.y < 0.0f) {
-            flip |= SDL_FLIP_VERTICAL;
+            op.flip |= SDL_FLIP_VERTICAL;
         }
-        SDL_RenderCopyExF(m_renderer, texture, fill < 1.0f ? &src : nullptr, &dst, angle, &pivot,
-                          static_cast<SDL_RendererFlip>(flip));
+    } else {
+        op.kind = op.angle == 0.0 ? DrawOp::Kind::Fill : DrawOp::Kind::TurnedFill;
+    }
+    m_ops.push_back(op);
+}
+
+void SdlRenderer::Execute(const DrawOp& op) {
+    const SDL_FRect dst{op.x, op.y, op.w, op.h};
+    if (op.kind == DrawOp::Kind::Copy) {
+        SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
+        SDL_SetTextureAlphaMod(op.texture, op.a);
+        SDL_SetTextureBlendMode(op.texture, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        const SDL_Rect src{0, 0, op.srcW, op.srcH};
+        const SDL_FPoint pivot{op.pivotX, op.h * 0.5f};
+        SDL_RenderCopyExF(m_renderer, op.texture, op.partial ? &src : nullptr, &dst, op.angle, &pivot,
+                          static_cast<SDL_RendererFlip>(op.flip));
         return;
     }
-    const SDL_Color colour{Channel(tint.r), Channel(tint.g), Channel(tint.b), Channel(tint.a)};
-    if (angle == 0.0) {
-        SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
+    if (op.kind == DrawOp::Kind::Fill) {
+        SDL_SetRenderDrawColor(m_renderer, op.r, op.g, op.b, op.a);
         SDL_RenderFillRectF(m_renderer, &dst);
         return;
     }
-    const float rad = static_cast<float>(angle) * (kPi / 180.0f);
+    const SDL_Color colour{op.r, op.g, op.b, op.a};
+    const float rad = static_cast<float>(op.angle) * (kPi / 180.0f);
     const float cs = std::cos(rad);
     const float sn = std::sin(rad);
+    const float cx = op.x + op.pivotX;
+    const float cy = op.y + op.h * 0.5f;
     const float corners[4][2] = {
         {dst.x, dst.y}, {dst.x + dst.w, dst.y}, {dst.x + dst.w, dst.y + dst.h}, {dst.x, dst.y + dst.h}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        const float dx = corners[i][0] - c.x;
-        const float dy = corners[i][1] - c.y;
-        v[i].position = {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
+        const float dx = corners[i][0] - cx;
+        const float dy = corners[i][1] - cy;
+        v[i].position = {cx + dx * cs - dy * sn, cy + dx * sn + dy * cs};
         v[i].color = colour;
         v[i].tex_coord = {0.0f, 0.0f};
     }
@@ -216,6 +335,8 @@ void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     const Vec2 offset{localX * scale.x * std::cos(rad), localX * scale.x * std::sin(rad)};
     const Vec2 centre = view.ToScreen({p.x, p.y});
     const Vec2 placed{centre.x + offset.x, centre.y + offset.y};
+    // Text pictures are made again when their text changes, perhaps at a freed one's address: never kept.
+    const size_t firstOp = m_ops.size();
     if (pic->outline) {
         const float grow = static_cast<float>(2 * pic->outlineWidth) * fit;
         const Quad ring{placed, {(w + grow) * scale.x, (h + grow) * scale.y}, rotation};
@@ -225,6 +346,9 @@ void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     }
     const Quad q{placed, {w * scale.x, h * scale.y}, rotation};
     DrawQuad(pic->fill, q, 1.0f, {text.color.r, text.color.g, text.color.b, alpha});
+    for (size_t i = firstOp; i < m_ops.size(); ++i) {
+        m_ops[i].still = false;
+    }
 }
 
 void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, DrawSpace space, const ViewTransform& view) {

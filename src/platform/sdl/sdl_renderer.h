@@ -25,6 +25,9 @@ class TextureCache;
 class SdlRenderer final : public FrameRenderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, TextureCache& textures);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void DrawFrame(Engine& engine) override;
     [[nodiscard]] bool OutputSize(int& width, int& height) const override;
@@ -39,7 +42,38 @@ public:
     /// Items drawn by the last frame (hidden objects and fully transparent graphics are not counted).
     [[nodiscard]] size_t ItemsDrawn() const { return m_itemsDrawn; }
 
+    /// Whether the unchanging bottom of the picture (the backdrop and whatever lies still on it) is kept as one
+    /// picture and copied, instead of being drawn again every frame. On by default; off draws every item plainly.
+    void SetKeepStillLayers(bool keep) { m_keepStill = keep; }
+    /// How many of the last frame's draw operations came from the kept picture.
+    [[nodiscard]] size_t StillOpsReused() const { return m_stillReused; }
+
 private:
+    /// One SDL drawing call, as decided from an item: frames are compared operation by operation to find what
+    /// has stayed the same.
+    struct DrawOp {
+        enum class Kind : uint8_t { Copy, Fill, TurnedFill };
+        Kind kind = Kind::Copy;
+        bool blend = true;     ///< false: a plain copy (an opaque picture, unturned, at full alpha)
+        bool partial = false;  ///< only `src` of the texture is drawn
+        bool still = true;     ///< may be kept across frames (text pictures are remade, so they are not)
+        SDL_Texture* texture = nullptr;
+        int srcW = 0;
+        int srcH = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float w = 0.0f;
+        float h = 0.0f;
+        float pivotX = 0.0f; ///< half the full rectangle's width: a partly filled one still turns about its centre
+        double angle = 0.0;
+        int flip = 0;
+        uint8_t r = 255;
+        uint8_t g = 255;
+        uint8_t b = 255;
+        uint8_t a = 255;
+        bool operator==(const DrawOp&) const = default;
+    };
+
     struct Quad {
         Vec2 centre;    ///< of the full rectangle, virtual units
         Vec2 size;      ///< of the full rectangle, virtual units, signed (negative flips)
@@ -52,14 +86,41 @@ private:
     /// Draws `texture` (or a plain rectangle when null) over the quad, of which only the share `fill` from the left
     /// is drawn, tinted with `tint`. An `opaque` picture drawn unturned and at full alpha is copied without blending.
     void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false);
+    void Execute(const DrawOp& op);
+    /// The area's clear and background fill, then every operation, with the still bottom taken from the kept
+    /// picture where it holds.
+    void ExecuteFrame(Color background);
+    void BuildStillPicture(Color background, size_t count);
+    void ClearAndFill(Color background, bool fill);
 
     SDL_Renderer* m_renderer;
     TextureCache& m_textures;
     Letterbox m_letterbox;
     FrameViews m_views;
     std::vector<DrawItem> m_items;
+    std::vector<DrawOp> m_ops;
+    std::vector<DrawOp> m_lastOps;
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int w = 0;
+        int h = 0;
+        bool operator==(const Area&) const = default;
+    };
+    Area m_area; ///< the virtual screen's whole pixels in the output
     uint64_t m_frames = 0;
     size_t m_itemsDrawn = 0;
+
+    // The kept picture: the clear, the background fill and the first `m_stillCount` operations, drawn once.
+    bool m_keepStill = true;
+    SDL_Texture* m_still = nullptr;
+    int m_stillW = 0;
+    int m_stillH = 0;
+    std::vector<DrawOp> m_stillOps;
+    Color m_stillBackground{};
+    uint64_t m_stillGeneration = 0;
+    uint64_t m_stillBuiltFrame = 0;
+    size_t m_stillReused = 0;
 };
 
 } // namespace snow

@@ -71,6 +71,7 @@ TextureCache::~TextureCache() {
 void TextureCache::FreeSprite(SpriteEntry& e) const {
     if (e.texture) {
         SDL_DestroyTexture(e.texture);
+        ++m_spriteGeneration;
     }
     e.texture = nullptr;
     e.alpha = {};

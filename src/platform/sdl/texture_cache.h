@@ -62,6 +62,9 @@ public:
     [[nodiscard]] uint64_t TextPicturesMade() const { return m_textsMade; }
     [[nodiscard]] size_t TextPicturesCached() const { return m_texts.size(); }
     [[nodiscard]] bool HasFonts();
+    /// Counts sprite textures freed: a texture made later may reuse a freed one's address, so a picture kept by
+    /// texture addresses is good only while this stays the same.
+    [[nodiscard]] uint64_t SpriteGeneration() const { return m_spriteGeneration; }
 
 private:
     struct SpriteEntry {
@@ -110,6 +113,7 @@ private:
     std::map<std::tuple<int32_t, bool, int>, _TTF_Font*> m_fonts;
     uint64_t m_frame = 0;
     uint64_t m_textsMade = 0;
+    mutable uint64_t m_spriteGeneration = 0;
     bool m_fontWarned = false;
 };
 
