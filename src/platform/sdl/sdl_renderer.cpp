@@ -177,7 +177,8 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     m_stillBuiltFrame = m_frames;
 }
 
-void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque) {
+void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque,
+                           Sprite sprite) {
     fill = std::min(fill, 1.0f);
     if (fill <= 0.0f || tint.a <= 0.0f || quad.size.x == 0.0f || quad.size.y == 0.0f) {
         return;
@@ -210,6 +211,18 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
         op.partial = fill < 1.0f;
         op.srcW = std::max(1, static_cast<int>(std::lround(static_cast<float>(tw) * fill)));
         op.srcH = th;
+        const int pixelW = static_cast<int>(std::lround(w));
+        const int pixelH = static_cast<int>(std::lround(h));
+        if (!sprite.IsNone()) {
+            m_textures.NoteDrawnSize(sprite, pixelW, pixelH);
+        }
+        if (op.angle == 0.0 && tw == pixelW && th == pixelH) {
+            // A picture made at its drawn size lands on whole pixels, so that it is copied, not resampled.
+            op.x = std::round(op.x);
+            op.y = std::round(op.y);
+            op.w = static_cast<float>(op.srcW);
+            op.h = static_cast<float>(op.srcH);
+        }
         if (quad.size.x < 0.0f) {
             op.flip |= SDL_FLIP_HORIZONTAL;
         }
@@ -288,17 +301,14 @@ void SdlRenderer::DrawImage(const Image& image, const ViewTransform& view) {
     Quad q{view.ToScreen({p.x, p.y}), {size.x * scale.x * view.scale, size.y * scale.y * view.scale},
            o.WorldRotationZ()};
     if (texture && image.preserveAspect) {
-        int tw = 0;
-        int th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        if (tw > 0 && th > 0) {
-            const float fit =
-                std::min(std::fabs(q.size.x) / static_cast<float>(tw), std::fabs(q.size.y) / static_cast<float>(th));
-            q.size = {std::copysign(static_cast<float>(tw) * fit, q.size.x),
-                      std::copysign(static_cast<float>(th) * fit, q.size.y)};
+        // The picture's own shape, whatever size its texture was made at.
+        const Vec2 own = m_textures.PictureSize(image.sprite);
+        if (own.x > 0.0f && own.y > 0.0f) {
+            const float fit = std::min(std::fabs(q.size.x) / own.x, std::fabs(q.size.y) / own.y);
+            q.size = {std::copysign(own.x * fit, q.size.x), std::copysign(own.y * fit, q.size.y)};
         }
     }
-    DrawQuad(texture, q, image.fillAmount, tint, texture && m_textures.IsOpaque(image.sprite));
+    DrawQuad(texture, q, image.fillAmount, tint, texture && m_textures.IsOpaque(image.sprite), image.sprite);
 }
 
 void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
@@ -362,10 +372,7 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, DrawSpace space, cons
     // The picture's native size, whatever size its texture was made at.
     Vec2 px = m_textures.Assets().NativeSize(sprite.sprite);
     if (px.x <= 0.0f || px.y <= 0.0f) {
-        int tw = 0;
-        int th = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-        px = {static_cast<float>(tw), static_cast<float>(th)};
+        px = m_textures.PictureSize(sprite.sprite);
     }
     const SceneObject& o = sprite.Object();
     const Vec3 scale = o.WorldScale();
@@ -376,7 +383,7 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, DrawSpace space, cons
     if (sprite.flipX) {
         q.size.x = -q.size.x;
     }
-    DrawQuad(texture, q, 1.0f, sprite.color, m_textures.IsOpaque(sprite.sprite));
+    DrawQuad(texture, q, 1.0f, sprite.color, m_textures.IsOpaque(sprite.sprite), sprite.sprite);
 }
 
 namespace {

@@ -85,7 +85,9 @@ private:
     void DrawSprite(const SpriteRenderer& sprite, DrawSpace space, const ViewTransform& view);
     /// Draws `texture` (or a plain rectangle when null) over the quad, of which only the share `fill` from the left
     /// is drawn, tinted with `tint`. An `opaque` picture drawn unturned and at full alpha is copied without blending.
-    void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false);
+    /// A sprite's picture tells the texture cache the size it is drawn at.
+    void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false,
+                  Sprite sprite = {});
     void Execute(const DrawOp& op);
     /// The area's clear and background fill, then every operation, with the still bottom taken from the kept
     /// picture where it holds.

@@ -55,6 +55,17 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const AssetTable& assets, std
 }
 
 TextureCache::~TextureCache() {
+    if (m_resizer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_resizeMutex);
+            m_resizeStop = true;
+        }
+        m_resizeWake.notify_all();
+        m_resizer.join();
+    }
+    for (ResizeJob& job : m_resizeDone) {
+        SDL_FreeSurface(job.surface);
+    }
     for (SpriteEntry& e : m_sprites) {
         FreeSprite(e);
     }
@@ -78,6 +89,10 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     e.opaque = false;
     e.width = 0;
     e.height = 0;
+    e.textureW = 0;
+    e.textureH = 0;
+    e.wantFrames = 0;
+    e.resizes = 0;
     e.tried = false;
 }
 
@@ -165,6 +180,8 @@ void TextureCache::Install(SpriteEntry& e, Raster& raster) const {
     e.texture = MakeTexture(m_renderer, raster.surface);
     e.width = raster.surface->w;
     e.height = raster.surface->h;
+    e.textureW = e.width;
+    e.textureH = e.height;
     e.alpha = std::move(raster.alpha);
     e.opaque = std::all_of(e.alpha.begin(), e.alpha.end(), [](uint8_t a) { return a == 255; });
     SDL_FreeSurface(raster.surface);
@@ -286,6 +303,149 @@ float TextureCache::AlphaAt(Sprite sprite, float u, float v) const {
            255.0f;
 }
 
+Vec2 TextureCache::PictureSize(Sprite sprite) const {
+    const SpriteEntry* e = Entry(sprite);
+    return e ? Vec2{static_cast<float>(e->width), static_cast<float>(e->height)} : Vec2{};
+}
+
+void TextureCache::NoteDrawnSize(Sprite sprite, int width, int height) {
+    SpriteEntry* e = Entry(sprite);
+    if (!e || !e->texture || e->resizing) {
+        return;
+    }
+    if (e->wantFrame == m_frame) {
+        e->mixed = e->mixed || width != e->wantW || height != e->wantH;
+        return;
+    }
+    if (e->mixed || width != e->wantW || height != e->wantH || e->wantFrame + 1 != m_frame) {
+        e->wantFrames = 0;
+    }
+    e->mixed = false;
+    e->wantW = width;
+    e->wantH = height;
+    e->wantFrame = m_frame;
+    ++e->wantFrames;
+}
+
+SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    if (loaded && loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        loaded = converted;
+    }
+    // The rasteriser keeps the picture's shape; a drawn rectangle of another shape stays scaled from the original.
+    if (loaded && (loaded->w != width || loaded->h != height)) {
+        SDL_FreeSurface(loaded);
+        loaded = nullptr;
+    }
+    SDL_TLSCleanup();
+    return loaded;
+}
+
+void TextureCache::QueueResizes() {
+    // Half a second at one size is not a picture being scaled by a tween; one whose size keeps changing after
+    // all (a flickering flame) stays scaled from its first picture.
+    constexpr int kSteadyFrames = 30;
+    constexpr int kMostResizes = 2;
+    constexpr int kLargest = 4096;
+    for (size_t i = 0; i < m_sprites.size(); ++i) {
+        SpriteEntry& e = m_sprites[i];
+        if (!e.texture || e.resizing || e.mixed || e.resizes >= kMostResizes || e.wantFrames < kSteadyFrames ||
+            e.wantFrame != m_frame ||
+            (e.wantW == e.textureW && e.wantH == e.textureH) || e.wantW < 2 || e.wantH < 2 || e.wantW > kLargest ||
+            e.wantH > kLargest) {
+            continue;
+        }
+        e.resizing = true;
+        ++e.resizes;
+        {
+            std::lock_guard<std::mutex> lock(m_resizeMutex);
+            m_resizeQueue.push_back({i, e.name, m_spriteDir + e.name + ".svg", e.wantW, e.wantH, nullptr});
+            ++m_resizesOut;
+        }
+        if (!m_resizer.joinable()) {
+            m_resizer = std::thread([this] { ResizerLoop(); });
+        }
+        m_resizeWake.notify_one();
+    }
+}
+
+void TextureCache::ResizerLoop() {
+    std::unique_lock<std::mutex> lock(m_resizeMutex);
+    while (true) {
+        m_resizeWake.wait(lock, [&] { return m_resizeStop || !m_resizeQueue.empty(); });
+        if (m_resizeStop) {
+            return;
+        }
+        ResizeJob job = std::move(m_resizeQueue.back());
+        m_resizeQueue.pop_back();
+        lock.unlock();
+        job.surface = RasteriseAt(job.path, job.width, job.height);
+        lock.lock();
+        m_resizeDone.push_back(std::move(job));
+        m_resizeWake.notify_all();
+    }
+}
+
+void TextureCache::InstallResizes(bool wait) {
+    std::vector<ResizeJob> done;
+    {
+        std::unique_lock<std::mutex> lock(m_resizeMutex);
+        if (wait) {
+            m_resizeWake.wait(lock, [&] { return m_resizeDone.size() >= m_resizesOut; });
+        }
+        if (m_resizeDone.empty()) {
+            return;
+        }
+        done.swap(m_resizeDone);
+        m_resizesOut -= done.size();
+    }
+    for (ResizeJob& job : done) {
+        SpriteEntry* e = job.index < m_sprites.size() ? &m_sprites[job.index] : nullptr;
+        if (e && e->name == job.name && e->texture && e->resizing) {
+            e->resizing = false;
+            e->wantFrames = 0;
+            if (SDL_Texture* t = job.surface ? MakeTexture(m_renderer, job.surface) : nullptr) {
+                bool opaque = true;
+                for (int y = 0; y < job.surface->h && opaque; ++y) {
+                    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(job.surface->pixels) +
+                                                                      static_cast<ptrdiff_t>(y) * job.surface->pitch);
+                    for (int x = 0; x < job.surface->w; ++x) {
+                        if ((row[x] >> 24) != 0xFFu) {
+                            opaque = false;
+                            break;
+                        }
+                    }
+                }
+                SDL_DestroyTexture(e->texture);
+                ++m_spriteGeneration;
+                e->texture = t;
+                e->textureW = job.surface->w;
+                e->textureH = job.surface->h;
+                e->opaque = e->opaque && opaque;
+            } else {
+                // This shape cannot be made at that size: stay scaled, and do not ask again for it.
+                e->textureW = e->wantW;
+                e->textureH = e->wantH;
+            }
+        }
+        if (job.surface) {
+            SDL_FreeSurface(job.surface);
+        }
+    }
+}
+
+void TextureCache::FinishResizes() {
+    QueueResizes();
+    InstallResizes(true);
+}
+
 _TTF_Font* TextureCache::Font(int32_t size, bool bold, int outline) {
     auto key = std::make_tuple(size, bold, outline);
     if (auto it = m_fonts.find(key); it != m_fonts.end()) {
@@ -376,6 +536,8 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
 }
 
 void TextureCache::EndFrame() {
+    QueueResizes();
+    InstallResizes(false);
     ++m_frame;
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (m_frame - it->second.lastUsed > kTextKeepFrames) {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +45,14 @@ public:
     [[nodiscard]] SDL_Texture* SpriteTexture(Sprite sprite);
     /// Whether every pixel of the sprite's picture is fully opaque (it may then be copied without blending).
     [[nodiscard]] bool IsOpaque(Sprite sprite) const;
+    /// The size in pixels of the sprite's picture as rasterised at its own size (its texture may be another).
+    [[nodiscard]] Vec2 PictureSize(Sprite sprite) const;
+    /// Tells the size in output pixels at which the sprite was just drawn. A sprite drawn at one size other than
+    /// its texture's for a few frames running is rasterised again at that size on a worker thread, so that it is
+    /// copied pixel for pixel instead of scaled every frame; until then it is drawn scaled.
+    void NoteDrawnSize(Sprite sprite, int width, int height);
+    /// Waits for every rasterising at a drawn size that has been asked for and puts the results in (for tests).
+    void FinishResizes();
 
     struct TextPicture {
         SDL_Texture* fill = nullptr;    ///< white glyphs, tinted when drawn
@@ -75,6 +86,24 @@ private:
         int height = 0;
         bool opaque = false;
         bool tried = false;
+        int textureW = 0; ///< the texture's own size, which a drawn-size raster changes
+        int textureH = 0;
+        int wantW = 0;    ///< the drawn size seen lately, and for how many frames in a row
+        int wantH = 0;
+        int wantFrames = 0;
+        uint64_t wantFrame = 0; ///< the frame of the last note
+        bool mixed = false;     ///< drawn at two sizes within that frame
+        bool resizing = false;
+        int resizes = 0; ///< drawn-size rasters asked for so far
+    };
+    /// A raster at a drawn size, made on the resizer thread.
+    struct ResizeJob {
+        size_t index = 0;
+        std::string name;
+        std::string path;
+        int width = 0;
+        int height = 0;
+        SDL_Surface* surface = nullptr;
     };
     struct TextEntry {
         uint32_t version = 0;
@@ -98,6 +127,10 @@ private:
     SpriteEntry* Entry(Sprite sprite) const;
     /// Safe on any thread: touches nothing of the cache.
     static Raster Rasterise(const std::string& path);
+    static SDL_Surface* RasteriseAt(const std::string& path, int width, int height);
+    void QueueResizes();
+    void InstallResizes(bool wait);
+    void ResizerLoop();
     void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
     static void FreeText(TextEntry& e);
@@ -114,6 +147,14 @@ private:
     uint64_t m_frame = 0;
     uint64_t m_textsMade = 0;
     mutable uint64_t m_spriteGeneration = 0;
+
+    std::thread m_resizer;
+    std::mutex m_resizeMutex;
+    std::condition_variable m_resizeWake;
+    std::vector<ResizeJob> m_resizeQueue;
+    std::vector<ResizeJob> m_resizeDone;
+    size_t m_resizesOut = 0; ///< queued or being made, not yet put in
+    bool m_resizeStop = false;
     bool m_fontWarned = false;
 };
 
