@@ -339,10 +339,21 @@ SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int h
         SDL_FreeSurface(loaded);
         loaded = converted;
     }
-    // The rasteriser keeps the picture's shape; a drawn rectangle of another shape stays scaled from the original.
+    // The rasteriser rounds its picture's size up, so it may come out a pixel wider or taller than asked, with
+    // nothing in that last column or row: it is cut off. A drawn rectangle of another shape than the picture's
+    // stays scaled from the original.
     if (loaded && (loaded->w != width || loaded->h != height)) {
+        SDL_Surface* exact = nullptr;
+        if (loaded->w - width >= 0 && loaded->w - width <= 1 && loaded->h - height >= 0 && loaded->h - height <= 1) {
+            exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (exact) {
+                SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+                const SDL_Rect part{0, 0, width, height};
+                SDL_BlitSurface(loaded, &part, exact, nullptr);
+            }
+        }
         SDL_FreeSurface(loaded);
-        loaded = nullptr;
+        loaded = exact;
     }
     SDL_TLSCleanup();
     return loaded;

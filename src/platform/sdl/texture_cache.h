@@ -91,7 +91,7 @@ private:
         int wantW = 0;    ///< the drawn size seen lately, and for how many frames in a row
         int wantH = 0;
         int wantFrames = 0;
-        uint64_t wantFrame = 0; ///< the frame of the last note
+        uint64_t wantFrame = ~uint64_t{0}; ///< the frame of the last note
         bool mixed = false;     ///< drawn at two sizes within that frame
         bool resizing = false;
         int resizes = 0; ///< drawn-size rasters asked for so far

@@ -1,7 +1,10 @@
+#include <SDL.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,6 +99,48 @@ TEST(TextureCacheLoading, OnlyCheckedSvgIsDecodedAndASlowOneRunsOutOfTime) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(SvgDecoder::AbandonedRunning(), 0u);
+}
+
+} // namespace
+} // namespace snow::test
+
+namespace snow::test {
+namespace {
+
+/// The texture's size in pixels.
+std::pair<int, int> TextureSize(SDL_Texture* t) {
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    return {w, h};
+}
+
+TEST(TextureCacheDrawnSize, APictureDrawnAtOneSizeIsMadeAtThatSizeAndLooksTheSame) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["half", "red"]}, "objects": [
+        {"name": "Camera", "components": [{"type": "Camera"}]},
+        {"name": "Canvas", "size": [720, 1280], "components": [{"type": "Canvas"}], "children": [
+          {"name": "Half", "position": [-150, 0], "size": [60, 60], "components": [{"type": "Image", "sprite": "half"}]},
+          {"name": "Red", "position": [150, 0], "size": [80, 80], "components": [{"type": "Image", "sprite": "red"}]}
+        ]}]})"));
+    TextureCache& cache = s.Pictures().Textures();
+    const AssetTable& assets = s.GetEngine().GetAssets();
+    SceneObject* red = s.Scene().Find("Canvas/Red");
+    s.Step();
+    const Rgb leftScaled = s.At({-165.0f, 0.0f});
+    const Rgb rightScaled = s.At({-135.0f, 0.0f});
+    // The red square grows every frame, as under a tween: it is never made again at any one of those sizes.
+    for (int frame = 0; frame < 40; ++frame) {
+        red->SetSize({80.0f + static_cast<float>(frame), 80.0f + static_cast<float>(frame)});
+        s.Step();
+    }
+    cache.FinishResizes();
+    EXPECT_EQ(TextureSize(cache.SpriteTexture(assets.FindSprite("half"))), std::make_pair(60, 60));
+    EXPECT_EQ(TextureSize(cache.SpriteTexture(assets.FindSprite("red"))), std::make_pair(100, 100));
+    EXPECT_EQ(cache.PictureSize(assets.FindSprite("half")), (Vec2{100.0f, 100.0f})) << "hit tests keep the original";
+    s.Step();
+    EXPECT_TRUE(Near(s.At({-165.0f, 0.0f}), leftScaled)) << "the opaque half stays where it was";
+    EXPECT_TRUE(Near(s.At({-135.0f, 0.0f}), rightScaled)) << "and so does the transparent one";
 }
 
 } // namespace
