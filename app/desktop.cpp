@@ -81,6 +81,27 @@ struct FrameStats {
     }
 };
 
+/// The first frame is stepped once and drawn twice: first to learn which pictures it shows, which are then
+/// rasterised on every core, then with them. Every other picture loads behind the frames that follow, so that
+/// the title is up without waiting for the store's or the run's pictures.
+void FirstFrame(GameSession& session, TextureCache& textures, SdlRenderer& renderer, float dt) {
+    textures.SetDeferMissing(true);
+    session.Frame(dt);
+    textures.SetDeferMissing(false);
+    const std::vector<Sprite> shown = textures.TakeMissing();
+    Engine& engine = session.GetEngine();
+    if (!shown.empty()) {
+        textures.LoadSprites(shown, nullptr);
+        renderer.DrawFrame(engine);
+    }
+    std::vector<Sprite> rest;
+    rest.reserve(engine.GetAssets().Sprites().size());
+    for (size_t i = 0; i < engine.GetAssets().Sprites().size(); ++i) {
+        rest.push_back(Sprite{static_cast<int32_t>(i)});
+    }
+    textures.LoadInBackground(rest);
+}
+
 /// Whether the frame just drawn shows the title screen.
 bool TitleShown(Engine& engine) {
     const StartScreen* title = engine.GetScene().FindFirst<StartScreen>();
@@ -170,7 +191,8 @@ int RunDesktop(const Options& o) {
             code = 1;
             open = false;
         } else {
-            open = loading.Run(sound ? &audio : nullptr, input);
+            // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.
+            open = loading.Run(sound ? &audio : nullptr, input, {});
             console.OnLog(LogLevel::Info, loading.Summary());
         }
         session.SetScript(std::move(inputs.commands));
@@ -195,7 +217,11 @@ int RunDesktop(const Options& o) {
             if (engine.GetInput().KeyDown(Key::F11)) {
                 window.ToggleFullscreen();
             }
-            session.Frame(static_cast<float>(elapsed / 1000.0));
+            if (frames == 0) {
+                FirstFrame(session, textures, renderer, static_cast<float>(elapsed / 1000.0));
+            } else {
+                session.Frame(static_cast<float>(elapsed / 1000.0));
+            }
             device.FlushCaptures();
             window.Present();
             ++frames;

@@ -16,8 +16,14 @@ Sprite AssetTable::AddSprite(std::string_view name, Vec2 nativeSize) {
     if (!existing.IsNone()) {
         return existing;
     }
-    m_sprites.push_back({std::string(name), nativeSize});
+    m_sprites.push_back({std::string(name), nativeSize, false});
     return Sprite{static_cast<int32_t>(m_sprites.size() - 1)};
+}
+
+void AssetTable::SetLoadOnFirstUse(Sprite s) {
+    if (s.index >= 0 && static_cast<size_t>(s.index) < m_sprites.size()) {
+        m_sprites[static_cast<size_t>(s.index)].loadOnFirstUse = true;
+    }
 }
 
 AudioClip AssetTable::AddClip(std::string_view name) {

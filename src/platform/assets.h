@@ -30,6 +30,8 @@ public:
     struct SpriteInfo {
         std::string name;
         Vec2 nativeSize;
+        /// Not loaded ahead: a picture the game may never show (another level's backdrop, say).
+        bool loadOnFirstUse = false;
     };
     struct ClipInfo {
         std::string name;
@@ -38,6 +40,7 @@ public:
     void Clear();
     Sprite AddSprite(std::string_view name, Vec2 nativeSize);
     AudioClip AddClip(std::string_view name);
+    void SetLoadOnFirstUse(Sprite s);
 
     [[nodiscard]] Sprite FindSprite(std::string_view name) const;
     [[nodiscard]] AudioClip FindClip(std::string_view name) const;

@@ -313,6 +313,17 @@ private:
                 m_engine.GetAssets().AddSprite(name, spriteDir.empty() ? Vec2{} : SpriteSize(spriteDir, name));
             }
         }
+        if (assets.contains("spritesOnFirstUse")) {
+            for (const auto& s : assets.at("spritesOnFirstUse")) {
+                const Sprite sprite = s.is_string() ? m_engine.GetAssets().FindSprite(s.get<std::string>()) : Sprite{};
+                if (sprite.IsNone()) {
+                    throw LoadError("", "assets.spritesOnFirstUse",
+                                    "names a sprite that is not declared: " + (s.is_string() ? s.get<std::string>()
+                                                                                             : TypeName(s)));
+                }
+                m_engine.GetAssets().SetLoadOnFirstUse(sprite);
+            }
+        }
         if (assets.contains("clips")) {
             for (const auto& c : assets.at("clips")) {
                 if (!c.is_string()) {

@@ -224,6 +224,8 @@ TEST(SceneLoader, MalformedShapesFailWithoutCrashing) {
         R"({"templates": [], "objects": []})",
         R"({"templates": {"T": {"name": "T"}}, "objects": [{"template": 3}]})",
         R"({"assets": {"sprites": [1]}, "objects": []})",
+        R"({"assets": {"sprites": ["a"], "spritesOnFirstUse": ["b"]}, "objects": []})",
+        R"({"assets": {"sprites": ["a"], "spritesOnFirstUse": [{"name": "a"}]}, "objects": []})",
         R"({"assets": {"clips": [{"name": "x"}]}, "objects": []})",
         R"({"objects": [{"name": "A", "components": [{"type": "Text", "color": "#12345"}]}]})",
         R"({"objects": [{"name": "A", "components": [{"type": "Text", "color": "#gggggg"}]}]})",

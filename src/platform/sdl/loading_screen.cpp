@@ -78,13 +78,12 @@ void LoadingScreen::Draw(float progress) {
     ++m_frames;
 }
 
-bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input) {
+bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input, const std::vector<Sprite>& sprites) {
     // Loading-time clicks and keys mean nothing to the game; they go nowhere.
     InputState scratch;
     const Uint64 start = SDL_GetTicks64();
-    const size_t sprites = m_assets.Sprites().size();
     const size_t clips = audio ? m_assets.Clips().size() : 0;
-    const auto total = static_cast<float>(std::max<size_t>(1, sprites + clips));
+    const auto total = static_cast<float>(std::max<size_t>(1, sprites.size() + clips));
     // The bar's own pictures come first, so that it looks like itself from the first frame.
     for (const char* name : {"loading_frame", "loading_fill", "title_logo"}) {
         m_textures.LoadSprite(m_assets.FindSprite(name));
@@ -105,11 +104,7 @@ bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input) {
         }
         return true;
     };
-    std::vector<Sprite> all(sprites);
-    for (size_t i = 0; i < sprites; ++i) {
-        all[i] = Sprite{static_cast<int32_t>(i)};
-    }
-    if (!m_textures.LoadSprites(all, [&](size_t) { return step(); })) {
+    if (!m_textures.LoadSprites(sprites, [&](size_t) { return step(); })) {
         return false;
     }
     const Uint64 spritesDone = SDL_GetTicks64();
@@ -120,7 +115,7 @@ bool LoadingScreen::Run(SdlAudio* audio, SdlInput& input) {
         }
     }
     const Uint64 clipsDone = SDL_GetTicks64();
-    m_summary = "loaded " + std::to_string(sprites) + " pictures in " + std::to_string(spritesDone - start) +
+    m_summary = "loaded " + std::to_string(sprites.size()) + " pictures in " + std::to_string(spritesDone - start) +
                 " ms and " + std::to_string(clips) + " sounds in " + std::to_string(clipsDone - spritesDone) + " ms";
     Draw(1.0f);
     return input.Poll(scratch);

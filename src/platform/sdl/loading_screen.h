@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/assets.h"
 
 struct SDL_Renderer;
 
 namespace snow {
 
-class AssetTable;
 class InputState;
 class SdlAudio;
 class SdlInput;
@@ -19,9 +21,9 @@ class LoadingScreen {
 public:
     LoadingScreen(SDL_Renderer* renderer, TextureCache& textures, const AssetTable& assets);
 
-    /// Loads every sprite, then every clip through `audio` (none when there is no sound), redrawing the bar as it
+    /// Loads `sprites`, then every clip through `audio` (none when there is no sound), redrawing the bar as it
     /// goes and keeping the window responsive. False when the player closed the window meanwhile.
-    bool Run(SdlAudio* audio, SdlInput& input);
+    bool Run(SdlAudio* audio, SdlInput& input, const std::vector<Sprite>& sprites);
 
     /// Draws the screen with the bar filled to `progress` (0..1) and shows it.
     void Draw(float progress);

@@ -55,13 +55,13 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const AssetTable& assets, std
 }
 
 TextureCache::~TextureCache() {
-    if (m_resizer.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_resizeMutex);
-            m_resizeStop = true;
-        }
-        m_resizeWake.notify_all();
-        m_resizer.join();
+    {
+        std::lock_guard<std::mutex> lock(m_resizeMutex);
+        m_resizeStop = true;
+    }
+    m_resizeWake.notify_all();
+    for (std::thread& t : m_workers) {
+        t.join();
     }
     for (ResizeJob& job : m_resizeDone) {
         SDL_FreeSurface(job.surface);
@@ -86,6 +86,7 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     }
     e.texture = nullptr;
     e.alpha = {};
+    e.alphaKept = false;
     e.opaque = false;
     e.width = 0;
     e.height = 0;
@@ -93,6 +94,8 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     e.textureH = 0;
     e.wantFrames = 0;
     e.resizes = 0;
+    e.background = false;
+    e.resizing = false;
     e.tried = false;
 }
 
@@ -121,8 +124,16 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         FreeSprite(e);
         e.name = std::string(name);
     }
-    if (!e.tried) {
+    if (!e.tried && m_deferMissing) {
+        if (std::find(m_missing.begin(), m_missing.end(), sprite) == m_missing.end()) {
+            m_missing.push_back(sprite);
+        }
+        return &e;
+    }
+    if (!e.tried || e.background) {
+        // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
         e.tried = true;
+        e.background = false;
         Raster raster = Rasterise(m_spriteDir + e.name + ".svg");
         Install(e, raster);
     }
@@ -182,8 +193,11 @@ void TextureCache::Install(SpriteEntry& e, Raster& raster) const {
     e.height = raster.surface->h;
     e.textureW = e.width;
     e.textureH = e.height;
-    e.alpha = std::move(raster.alpha);
-    e.opaque = std::all_of(e.alpha.begin(), e.alpha.end(), [](uint8_t a) { return a == 255; });
+    e.opaque = std::all_of(raster.alpha.begin(), raster.alpha.end(), [](uint8_t a) { return a == 255; });
+    // Kept only once a hit test asks for it: few pictures are ever tested pixel by pixel, and a byte a pixel of
+    // every picture is megabytes.
+    e.alpha = {};
+    e.alphaKept = false;
     SDL_FreeSurface(raster.surface);
     raster.surface = nullptr;
 }
@@ -290,6 +304,16 @@ bool TextureCache::IsOpaque(Sprite sprite) const {
 
 float TextureCache::AlphaAt(Sprite sprite, float u, float v) const {
     SpriteEntry* e = Entry(sprite);
+    if (e && e->texture && !e->alphaKept) {
+        e->alphaKept = true;
+        Raster raster = Rasterise(m_spriteDir + e->name + ".svg");
+        if (raster.surface) {
+            SDL_FreeSurface(raster.surface);
+            if (raster.alpha.size() == static_cast<size_t>(e->width) * static_cast<size_t>(e->height)) {
+                e->alpha = std::move(raster.alpha);
+            }
+        }
+    }
     if (!e || e->alpha.empty()) {
         return 1.0f;
     }
@@ -375,16 +399,63 @@ void TextureCache::QueueResizes() {
         }
         e.resizing = true;
         ++e.resizes;
-        {
-            std::lock_guard<std::mutex> lock(m_resizeMutex);
-            m_resizeQueue.push_back({i, e.name, m_spriteDir + e.name + ".svg", e.wantW, e.wantH, nullptr});
-            ++m_resizesOut;
-        }
-        if (!m_resizer.joinable()) {
-            m_resizer = std::thread([this] { ResizerLoop(); });
-        }
-        m_resizeWake.notify_one();
+        ResizeJob job;
+        job.index = i;
+        job.name = e.name;
+        job.path = m_spriteDir + e.name + ".svg";
+        job.width = e.wantW;
+        job.height = e.wantH;
+        Queue(std::move(job), 1);
     }
+}
+
+void TextureCache::Queue(ResizeJob job, size_t workers) {
+    {
+        std::lock_guard<std::mutex> lock(m_resizeMutex);
+        // Taken from the back: the first asked for is put in front.
+        m_resizeQueue.insert(m_resizeQueue.begin(), std::move(job));
+        ++m_resizesOut;
+    }
+    while (m_workers.size() < workers) {
+        m_workers.emplace_back([this] { ResizerLoop(); });
+    }
+    m_resizeWake.notify_one();
+}
+
+void TextureCache::LoadInBackground(const std::vector<Sprite>& sprites) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Frames go on meanwhile: leave the game's own thread a core.
+    const size_t workers = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+    for (Sprite s : sprites) {
+        std::string_view name = m_assets.SpriteName(s);
+        if (name.empty() || m_assets.Sprites()[static_cast<size_t>(s.index)].loadOnFirstUse) {
+            continue;
+        }
+        if (static_cast<size_t>(s.index) >= m_sprites.size()) {
+            m_sprites.resize(m_assets.Sprites().size());
+        }
+        SpriteEntry& e = m_sprites[static_cast<size_t>(s.index)];
+        if (e.name != name) {
+            FreeSprite(e);
+            e.name = std::string(name);
+        }
+        if (e.tried) {
+            continue;
+        }
+        e.tried = true;
+        e.background = true;
+        ResizeJob job;
+        job.index = static_cast<size_t>(s.index);
+        job.name = e.name;
+        job.path = m_spriteDir + e.name + ".svg";
+        Queue(std::move(job), workers);
+    }
+}
+
+std::vector<Sprite> TextureCache::TakeMissing() {
+    std::vector<Sprite> out;
+    out.swap(m_missing);
+    return out;
 }
 
 void TextureCache::ResizerLoop() {
@@ -397,7 +468,15 @@ void TextureCache::ResizerLoop() {
         ResizeJob job = std::move(m_resizeQueue.back());
         m_resizeQueue.pop_back();
         lock.unlock();
-        job.surface = RasteriseAt(job.path, job.width, job.height);
+        if (job.width > 0) {
+            job.surface = RasteriseAt(job.path, job.width, job.height);
+        } else {
+            Raster r = Rasterise(job.path);
+            job.surface = r.surface;
+            job.alpha = std::move(r.alpha);
+            job.error = std::move(r.error);
+            SDL_TLSCleanup();
+        }
         lock.lock();
         m_resizeDone.push_back(std::move(job));
         m_resizeWake.notify_all();
@@ -419,7 +498,14 @@ void TextureCache::InstallResizes(bool wait) {
     }
     for (ResizeJob& job : done) {
         SpriteEntry* e = job.index < m_sprites.size() ? &m_sprites[job.index] : nullptr;
-        if (e && e->name == job.name && e->texture && e->resizing) {
+        if (job.width == 0) {
+            if (e && e->name == job.name && e->background) {
+                e->background = false;
+                Raster raster{job.surface, std::move(job.alpha), std::move(job.error)};
+                Install(*e, raster);
+                job.surface = raster.surface;
+            }
+        } else if (e && e->name == job.name && e->texture && e->resizing) {
             e->resizing = false;
             e->wantFrames = 0;
             if (SDL_Texture* t = job.surface ? MakeTexture(m_renderer, job.surface) : nullptr) {

@@ -23,9 +23,9 @@ namespace snow {
 
 class Text;
 
-/// The pictures a renderer draws: sprites rasterised from their SVG files at native size (their alpha is kept, a
-/// byte a pixel, for pointer hit tests on transparent pixels), and text textures that are made again only when
-/// their text, font or layout changes.
+/// The pictures a renderer draws: sprites rasterised from their SVG files at native size, and again at the size
+/// they are drawn once that holds (their alpha, a byte a pixel at native size, is read out for the first pointer
+/// hit test that asks), and text textures that are made again only when their text, font or layout changes.
 class TextureCache final : public SpritePixels {
 public:
     /// `spriteDir` holds NAME.svg for every sprite name of `assets`.
@@ -43,6 +43,11 @@ public:
     bool LoadSprites(const std::vector<Sprite>& sprites, const std::function<bool(size_t)>& progress);
     /// The sprite's texture, loaded on first use; null when there is none.
     [[nodiscard]] SDL_Texture* SpriteTexture(Sprite sprite);
+    /// Whether the sprite's picture is in, without loading it.
+    [[nodiscard]] bool IsLoaded(Sprite sprite) const {
+        const auto i = static_cast<size_t>(sprite.index);
+        return sprite.index >= 0 && i < m_sprites.size() && m_sprites[i].texture != nullptr;
+    }
     /// Whether every pixel of the sprite's picture is fully opaque (it may then be copied without blending).
     [[nodiscard]] bool IsOpaque(Sprite sprite) const;
     /// The size in pixels of the sprite's picture as rasterised at its own size (its texture may be another).
@@ -53,6 +58,17 @@ public:
     void NoteDrawnSize(Sprite sprite, int width, int height);
     /// Waits for every rasterising at a drawn size that has been asked for and puts the results in (for tests).
     void FinishResizes();
+
+    /// Loads these sprites on worker threads while frames go on; each is put in at the end of the frame in which it
+    /// is ready. One drawn before then is loaded on the spot. Sprites loaded on first use only are left out.
+    void LoadInBackground(const std::vector<Sprite>& sprites);
+    /// Waits for every background load (for tests and for shutting down cleanly).
+    void FinishBackgroundLoads() { InstallResizes(true); }
+    /// While on, a sprite that is not loaded yet is not loaded when asked for: it is noted, and drawn as missing.
+    /// The first frame is drawn so to learn what it needs, which is then loaded at once on every core.
+    void SetDeferMissing(bool defer) { m_deferMissing = defer; }
+    /// The sprites noted while deferring, each once; the list is emptied.
+    std::vector<Sprite> TakeMissing();
 
     struct TextPicture {
         SDL_Texture* fill = nullptr;    ///< white glyphs, tinted when drawn
@@ -81,7 +97,8 @@ private:
     struct SpriteEntry {
         std::string name;
         SDL_Texture* texture = nullptr;
-        std::vector<uint8_t> alpha; ///< row by row, top first
+        std::vector<uint8_t> alpha; ///< row by row, top first, once a hit test has asked for it
+        bool alphaKept = false;
         int width = 0;
         int height = 0;
         bool opaque = false;
@@ -95,15 +112,18 @@ private:
         bool mixed = false;     ///< drawn at two sizes within that frame
         bool resizing = false;
         int resizes = 0; ///< drawn-size rasters asked for so far
+        bool background = false; ///< being loaded on a worker thread, not yet put in
     };
     /// A raster at a drawn size, made on the resizer thread.
     struct ResizeJob {
         size_t index = 0;
         std::string name;
         std::string path;
-        int width = 0;
+        int width = 0; ///< with height: the drawn size; 0 for the picture at its own size, with its alpha
         int height = 0;
         SDL_Surface* surface = nullptr;
+        std::vector<uint8_t> alpha;
+        std::string error;
     };
     struct TextEntry {
         uint32_t version = 0;
@@ -129,6 +149,7 @@ private:
     static Raster Rasterise(const std::string& path);
     static SDL_Surface* RasteriseAt(const std::string& path, int width, int height);
     void QueueResizes();
+    void Queue(ResizeJob job, size_t workers);
     void InstallResizes(bool wait);
     void ResizerLoop();
     void Install(SpriteEntry& e, Raster& raster) const;
@@ -148,7 +169,9 @@ private:
     uint64_t m_textsMade = 0;
     mutable uint64_t m_spriteGeneration = 0;
 
-    std::thread m_resizer;
+    std::vector<std::thread> m_workers;
+    bool m_deferMissing = false;
+    mutable std::vector<Sprite> m_missing;
     std::mutex m_resizeMutex;
     std::condition_variable m_resizeWake;
     std::vector<ResizeJob> m_resizeQueue;

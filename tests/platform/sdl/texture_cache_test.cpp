@@ -145,3 +145,38 @@ TEST(TextureCacheDrawnSize, APictureDrawnAtOneSizeIsMadeAtThatSizeAndLooksTheSam
 
 } // namespace
 } // namespace snow::test
+
+namespace snow::test {
+namespace {
+
+TEST(TextureCacheLoading, BehindTheFramesEveryPictureLoadsButThoseKeptForFirstUse) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "half", "tall"], "spritesOnFirstUse": ["tall"]},
+                               "objects": []})"));
+    TextureCache& cache = s.Pictures().Textures();
+    const AssetTable& assets = s.GetEngine().GetAssets();
+    cache.LoadInBackground(AllSprites(s.GetEngine()));
+    cache.FinishBackgroundLoads();
+    EXPECT_TRUE(cache.IsLoaded(assets.FindSprite("red")));
+    EXPECT_TRUE(cache.IsLoaded(assets.FindSprite("half")));
+    EXPECT_FALSE(cache.IsLoaded(assets.FindSprite("tall")));
+    EXPECT_NE(cache.SpriteTexture(assets.FindSprite("tall")), nullptr) << "drawn after all, it loads then";
+    EXPECT_FLOAT_EQ(cache.AlphaAt(assets.FindSprite("half"), 0.75f, 0.5f), 0.0f) << "a hit test reads the alpha";
+}
+
+TEST(TextureCacheLoading, WhileDeferringAMissingPictureIsNotedNotLoaded) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(kScene));
+    TextureCache& cache = s.Pictures().Textures();
+    const Sprite red = s.GetEngine().GetAssets().FindSprite("red");
+    cache.SetDeferMissing(true);
+    EXPECT_EQ(cache.SpriteTexture(red), nullptr);
+    EXPECT_EQ(cache.SpriteTexture(red), nullptr);
+    cache.SetDeferMissing(false);
+    EXPECT_EQ(cache.TakeMissing(), std::vector<Sprite>{red}) << "noted once";
+    EXPECT_TRUE(cache.TakeMissing().empty());
+    EXPECT_NE(cache.SpriteTexture(red), nullptr);
+}
+
+} // namespace
+} // namespace snow::test
