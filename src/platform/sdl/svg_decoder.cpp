@@ -22,6 +22,8 @@ struct Job {
     std::mutex mutex;
     std::condition_variable finished;
     std::string text;
+    int width = 0;
+    int height = 0;
     SDL_Surface* surface = nullptr;
     std::string error;
     bool done = false;
@@ -30,7 +32,9 @@ struct Job {
 
 void Run(Job& job) {
     SDL_RWops* rw = SDL_RWFromConstMem(job.text.data(), static_cast<int>(job.text.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    SDL_Surface* surface = !rw                                  ? nullptr
+                           : job.width > 0 && job.height > 0 ? IMG_LoadSizedSVG_RW(rw, job.width, job.height)
+                                                             : IMG_LoadSVG_RW(rw);
     std::string error = surface ? std::string() : std::string(IMG_GetError());
     if (rw) {
         SDL_RWclose(rw);
@@ -51,9 +55,11 @@ void Run(Job& job) {
 
 } // namespace
 
-SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error) {
+SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error, int width, int height) {
     auto job = std::make_shared<Job>();
     job->text = std::move(text);
+    job->width = width;
+    job->height = height;
     std::thread worker;
     try {
         worker = std::thread([job] {

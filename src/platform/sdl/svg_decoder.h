@@ -13,8 +13,9 @@ namespace snow {
 /// hanging the load. Such a decode is left to finish on its own and throws its result away.
 class SvgDecoder {
 public:
-    /// The picture at the SVG's own size, or null with `error` set. Call `CheckSvg` on `text` first.
-    static SDL_Surface* Decode(std::string text, std::string& error);
+    /// The picture at the SVG's own size, or scaled to fit `width` x `height` keeping its shape (when both are
+    /// above 0), or null with `error` set. Call `CheckSvg` on `text` first.
+    static SDL_Surface* Decode(std::string text, std::string& error, int width = 0, int height = 0);
 
     static void SetBudget(std::chrono::milliseconds budget);
     [[nodiscard]] static std::chrono::milliseconds Budget();

@@ -140,22 +140,28 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
     return &e;
 }
 
-TextureCache::Raster TextureCache::Rasterise(const std::string& path) {
-    Raster r;
+SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int height, std::string& error) {
     std::string text;
     if (ReadStatus status = ReadRegularFile(path, SvgLimits::kMaxBytes, text); status != ReadStatus::Ok) {
-        r.error = "cannot load " + path + ": it " + ReadStatusText(status, SvgLimits::kMaxBytes);
-        return r;
+        error = "cannot load " + path + ": it " + ReadStatusText(status, SvgLimits::kMaxBytes);
+        return nullptr;
     }
     // Checked first: the decoder crashes or hangs on some pictures that this refuses.
     if (SvgFacts facts = CheckSvg(text); !facts.Ok()) {
-        r.error = "cannot load " + path + ": " + facts.error;
-        return r;
+        error = "cannot load " + path + ": " + facts.error;
+        return nullptr;
     }
-    std::string error;
-    SDL_Surface* loaded = SvgDecoder::Decode(std::move(text), error);
+    SDL_Surface* loaded = SvgDecoder::Decode(std::move(text), error, width, height);
     if (!loaded) {
-        r.error = "cannot load " + path + ": " + error;
+        error = "cannot load " + path + ": " + error;
+    }
+    return loaded;
+}
+
+TextureCache::Raster TextureCache::Rasterise(const std::string& path) {
+    Raster r;
+    SDL_Surface* loaded = DecodeChecked(path, 0, 0, r.error);
+    if (!loaded) {
         return r;
     }
     // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one for
@@ -352,12 +358,8 @@ void TextureCache::NoteDrawnSize(Sprite sprite, int width, int height) {
 }
 
 SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        return nullptr;
-    }
-    SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
+    std::string error; // the picture loaded at its own size before, so a failure here only leaves it scaled
+    SDL_Surface* loaded = DecodeChecked(path, width, height, error);
     if (loaded && loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);

@@ -148,6 +148,8 @@ private:
     /// Safe on any thread: touches nothing of the cache.
     static Raster Rasterise(const std::string& path);
     static SDL_Surface* RasteriseAt(const std::string& path, int width, int height);
+    /// Reads, checks and decodes an SVG file (0 x 0: at its own size); null with `error` set when it cannot.
+    static SDL_Surface* DecodeChecked(const std::string& path, int width, int height, std::string& error);
     void QueueResizes();
     void Queue(ResizeJob job, size_t workers);
     void InstallResizes(bool wait);
