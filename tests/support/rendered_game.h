@@ -82,35 +82,13 @@ public:
     size_t ChangedByToggling(SceneObject& o, float grow) {
         const Vec3 p = o.Position();
         const Vec3 s = o.WorldScale();
-        auto region = [&] { return Region(p.x, p.y, o.Size().x * s.x + 2 * grow, o.Size().y * s.y + 2 * grow); };
-        Redraw();
-        const std::vector<uint32_t> before = region();
-        o.SetActive(!o.ActiveSelf());
-        Redraw();
-        const std::vector<uint32_t> after = region();
-        o.SetActive(!o.ActiveSelf());
-        Redraw();
-        size_t changed = 0;
-        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
-            changed += before[i] != after[i] ? 1 : 0;
-        }
-        return changed;
+        return ChangedWhileFlipped(
+            o, [&] { return Region(p.x, p.y, o.Size().x * s.x + 2 * grow, o.Size().y * s.y + 2 * grow); });
     }
 
     /// How many pixels of the object's rectangle change when its active flag is flipped (and flipped back).
     size_t ChangedByToggling(SceneObject& o) {
-        Redraw();
-        const std::vector<uint32_t> before = Region(o);
-        o.SetActive(!o.ActiveSelf());
-        Redraw();
-        const std::vector<uint32_t> after = Region(o);
-        o.SetActive(!o.ActiveSelf());
-        Redraw();
-        size_t changed = 0;
-        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
-            changed += before[i] != after[i] ? 1 : 0;
-        }
-        return changed;
+        return ChangedWhileFlipped(o, [&] { return Region(o); });
     }
 
     /// Distinct colours on a coarse grid: a blank or one-colour frame has one or two.
@@ -146,6 +124,21 @@ public:
     }
 
 private:
+    template <class Pixels> size_t ChangedWhileFlipped(SceneObject& o, Pixels pixels) {
+        Redraw();
+        const std::vector<uint32_t> before = pixels();
+        o.SetActive(!o.ActiveSelf());
+        Redraw();
+        const std::vector<uint32_t> after = pixels();
+        o.SetActive(!o.ActiveSelf());
+        Redraw();
+        size_t changed = 0;
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            changed += before[i] != after[i] ? 1 : 0;
+        }
+        return changed;
+    }
+
     MemoryTraceSink m_trace;
     std::unique_ptr<GameSession> m_session;
     std::unique_ptr<OffscreenRenderer> m_pictures;
