@@ -103,17 +103,26 @@ for b in "${builds[@]}"; do
   done
 done
 
+# The headless run's preferences go to memory where there is a tmpfs: its figure is the game's speed, not the
+# disk's (every save is synced to disk).
+shm_data=""
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  shm_data="$(mktemp -d -p /dev/shm snowlane-bench.XXXXXX)"
+  trap 'rm -rf "$work" "$shm_data"' EXIT
+fi
 echo
-echo "Headless: $headless_seconds s of game time with the bot playing"
-printf '%-14s %8s %8s\n' build wall_s peak_MB
+echo "Headless: $headless_seconds s of game time with the bot playing${shm_data:+ (preferences on /dev/shm)}"
+printf '%-15s %8s %8s %8s\n' build wall_s cpu_s peak_MB
 for b in "${builds[@]}"; do
   tag="$work/${b//\//_}-headless"
-  if ! "${pin[@]}" /usr/bin/time -f '%e %M' -o "$tag.time" "$b/snowlane" --headless --autoplay \
-      --seconds "$headless_seconds" --data-dir "$tag.data" >"$tag.out" 2>"$tag.log"; then
+  data="${shm_data:-$work}/${b//\//_}-headless.data"
+  if ! "${pin[@]}" /usr/bin/time -f '%e %U %S %M' -o "$tag.time" "$b/snowlane" --headless --autoplay \
+      --seconds "$headless_seconds" --data-dir "$data" >"$tag.out" 2>"$tag.log"; then
     echo "window_bench: the headless run of $b failed:" >&2
     tail -n 20 "$tag.log" >&2
     continue
   fi
-  read -r wall rss_kb <"$tag.time"
-  printf '%-14s %8s %8.1f\n' "$b" "$wall" "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')"
+  read -r wall user sys rss_kb <"$tag.time"
+  printf '%-15s %8s %8.2f %8.1f\n' "$b" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" \
+    "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')"
 done
