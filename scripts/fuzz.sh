@@ -5,6 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
+# CI sets both, so that a landing replays one fixed stretch of fuzzing and passes or fails the same way every time;
+# by hand, leave them unset to explore afresh for the whole time.
+fuzz_seed=${FUZZ_SEED:-}
+fuzz_runs=${FUZZ_RUNS:-}
 jobs=${JOBS:-$(nproc)}
 dir=build-fuzz
 
@@ -12,6 +16,11 @@ dir=build-fuzz
 cmake -S . -B "$dir" -G Ninja -DSNOWLANE_FUZZ=ON -DSNOWLANE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$dir" -j "$jobs" --target fuzz_targets
+
+# A fixed stretch starts from the seeds alone: what earlier runs added to the corpus would change its path.
+if [ -n "$fuzz_seed" ]; then
+  rm -rf "$dir/corpus"
+fi
 
 seed() { # target, then folders and files whose contents seed it
   local target=$1
@@ -38,6 +47,12 @@ targets=(scene_loader_fuzz scene_render_fuzz prefs_fuzz script_fuzz svg_fuzz)
 for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1
     -artifact_prefix="$dir/artifacts/$t-")
+  if [ -n "$fuzz_seed" ]; then
+    args+=(-seed="$fuzz_seed")
+  fi
+  if [ -n "$fuzz_runs" ]; then
+    args+=(-runs="$fuzz_runs")
+  fi
   # SDL_image's SVG parser leaks a few bytes on some malformed files; that is no crash, hang or blow-up.
   if [ "$t" = svg_fuzz ]; then
     args+=(-detect_leaks=0)
@@ -57,7 +72,7 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/logs/$t.log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $t: $runs runs in ${seconds} s, nothing found"
+    echo "fuzz: $t: $runs runs, nothing found"
   else
     echo "fuzz: $t FOUND A PROBLEM (see $dir/logs/$t.log and $dir/artifacts):"
     grep -E "ERROR|SUMMARY|Test unit written" "$dir/logs/$t.log" | head -5 || true

@@ -1,5 +1,6 @@
 #include "platform/svg_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -19,6 +20,9 @@ bool IsDigit(char c) {
 bool IsSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
+
+// The decoder computes in floats: no finite float has a decimal exponent above 38.
+constexpr int kMaxDecimalExponent = 38;
 
 // Parses one number at `at` as SVG writes them ("-1.5e3", ".5"); false when there is none. `value` is infinite when
 // the number does not fit a double.
@@ -40,21 +44,28 @@ bool ParseNumber(std::string_view text, size_t& at, double& value) {
     if (end == digitsFrom || (end == digitsFrom + 1 && text[digitsFrom] == '.')) {
         return false;
     }
+    // The decoder scales the digits by a power of ten of its own, so a large exponent is infinite there even where
+    // the digits are zero ("0e9999" times infinity is no number): such a number counts as infinite here too.
+    bool hugeExponent = false;
     if (end + 1 < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         size_t exp = end + 1;
+        const bool negative = exp < text.size() && text[exp] == '-';
         if (exp < text.size() && (text[exp] == '+' || text[exp] == '-')) {
             ++exp;
         }
         if (exp < text.size() && IsDigit(text[exp])) {
+            int magnitude = 0;
             while (exp < text.size() && IsDigit(text[exp])) {
+                magnitude = std::min(magnitude * 10 + (text[exp] - '0'), 100000);
                 ++exp;
             }
+            hugeExponent = !negative && magnitude > kMaxDecimalExponent;
             end = exp;
         }
     }
     const char* first = text.data() + at + (text[at] == '+' ? 1 : 0);
     const auto result = std::from_chars(first, text.data() + end, value);
-    if (result.ec == std::errc::result_out_of_range) {
+    if (result.ec == std::errc::result_out_of_range || hugeExponent) {
         value = HUGE_VAL;
     }
     at = end;

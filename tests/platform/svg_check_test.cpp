@@ -45,6 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"svg( r="5"><stop offset="0"/></radialGradient></defs><rect width="9" fill="url(#g)"/></svg>)svg",
             "beyond"},
         SvgCase{
+            "ZeroWithAHugeExponentBehindAHash",
+            R"svg(<svg width="10" height="10"><defs><radialGradient id="g" gradientTransform="translate(#0e9999)")svg"
+            R"svg( r="5"><stop offset="0"/></radialGradient></defs><rect width="9" fill="url(#g)"/></svg>)svg",
+            "beyond"},
+        SvgCase{"ZeroWithAHugeExponent", R"(<svg width="9" height="9"><path d="M0 0h0e999v9"/></svg>)", "beyond"},
+        SvgCase{"SmallExponentsAreFine", R"(<svg width="9" height="9"><path d="M0 0h1e-30v2.5e1"/></svg>)", ""},
+        SvgCase{
             "GradientScaledToInfinityInSteps",
             R"svg(<svg width="10" height="10"><defs><radialGradient id="g" r="5" gradientTransform="scale(100000))svg"
             R"svg( scale(100000) scale(100000) scale(100000) scale(100000) scale(100000) scale(100000)"/></defs>)svg"
