@@ -109,7 +109,7 @@ void TextureCache::FreeText(TextEntry& e) {
     e.picture = {};
 }
 
-TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
+TextureCache::SpriteEntry* TextureCache::Slot(Sprite sprite) const {
     std::string_view name = m_assets.SpriteName(sprite);
     if (name.empty()) {
         return nullptr;
@@ -124,6 +124,15 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         FreeSprite(e);
         e.name = std::string(name);
     }
+    return &e;
+}
+
+TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
+    SpriteEntry* slot = Slot(sprite);
+    if (!slot) {
+        return nullptr;
+    }
+    SpriteEntry& e = *slot;
     if (!e.tried && m_deferMissing) {
         if (std::find(m_missing.begin(), m_missing.end(), sprite) == m_missing.end()) {
             m_missing.push_back(sprite);
@@ -221,18 +230,11 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
     std::vector<Job> jobs;
     jobs.reserve(sprites.size());
     for (Sprite s : sprites) {
-        std::string_view name = m_assets.SpriteName(s);
-        if (name.empty()) {
+        SpriteEntry* slot = Slot(s);
+        if (!slot) {
             continue;
         }
-        if (static_cast<size_t>(s.index) >= m_sprites.size()) {
-            m_sprites.resize(m_assets.Sprites().size());
-        }
-        SpriteEntry& e = m_sprites[static_cast<size_t>(s.index)];
-        if (e.name != name) {
-            FreeSprite(e);
-            e.name = std::string(name);
-        }
+        SpriteEntry& e = *slot;
         if (!e.tried) {
             e.tried = true;
             jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
@@ -429,18 +431,11 @@ void TextureCache::LoadInBackground(const std::vector<Sprite>& sprites) {
     // Frames go on meanwhile: leave the game's own thread a core.
     const size_t workers = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
     for (Sprite s : sprites) {
-        std::string_view name = m_assets.SpriteName(s);
-        if (name.empty() || m_assets.Sprites()[static_cast<size_t>(s.index)].loadOnFirstUse) {
+        SpriteEntry* slot = Slot(s);
+        if (!slot || m_assets.Sprites()[static_cast<size_t>(s.index)].loadOnFirstUse) {
             continue;
         }
-        if (static_cast<size_t>(s.index) >= m_sprites.size()) {
-            m_sprites.resize(m_assets.Sprites().size());
-        }
-        SpriteEntry& e = m_sprites[static_cast<size_t>(s.index)];
-        if (e.name != name) {
-            FreeSprite(e);
-            e.name = std::string(name);
-        }
+        SpriteEntry& e = *slot;
         if (e.tried) {
             continue;
         }

@@ -144,6 +144,9 @@ private:
         std::string error;
     };
 
+    /// The sprite's entry, emptied first when the handle now names another picture; null for none. Loads nothing.
+    SpriteEntry* Slot(Sprite sprite) const;
+    /// The sprite's entry, its picture loaded now unless loading is deferred.
     SpriteEntry* Entry(Sprite sprite) const;
     /// Safe on any thread: touches nothing of the cache.
     static Raster Rasterise(const std::string& path);
