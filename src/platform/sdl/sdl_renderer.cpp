@@ -319,7 +319,7 @@ void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     const SceneObject& o = text.Object();
     const Vec2 size = o.Size();
     const int wrap = text.shrinkToFit ? 0 : std::max(0, static_cast<int>(size.x));
-    const TextureCache::TextPicture* pic = m_textures.TextFor(text, wrap);
+    const TextureCache::TextPicture* pic = m_textures.TextFor(text, wrap, m_letterbox.Scale());
     if (!pic) {
         return;
     }

@@ -566,7 +566,12 @@ bool TextureCache::HasFonts() {
 bool TextureCache::MakeText(TextEntry& e) {
     FreeText(e);
     ++m_textsMade;
-    const int outline = e.outlined ? OutlineWidth(e.fontSize) : 0;
+    const auto toPixels = [&](int virtualUnits) {
+        return static_cast<int>(std::lround(static_cast<float>(virtualUnits) * e.pixelScale));
+    };
+    const int fontPx = std::max(1, toPixels(e.fontSize));
+    const int wrapPx = e.wrapWidth > 0 ? std::max(1, toPixels(e.wrapWidth)) : 0;
+    const int outline = e.outlined ? std::max(1, toPixels(OutlineWidth(e.fontSize))) : 0;
     int wrapAlign = TTF_WRAPPED_ALIGN_CENTER;
     if (e.align == static_cast<int32_t>(TextAlign::Left)) {
         wrapAlign = TTF_WRAPPED_ALIGN_LEFT;
@@ -575,7 +580,7 @@ bool TextureCache::MakeText(TextEntry& e) {
     }
     const SDL_Color white{255, 255, 255, 255};
     auto render = [&](int outlinePx, int wrap) -> SDL_Surface* {
-        TTF_Font* font = Font(e.fontSize, e.bold, outlinePx);
+        TTF_Font* font = Font(fontPx, e.bold, outlinePx);
         if (!font) {
             return nullptr;
         }
@@ -584,28 +589,31 @@ bool TextureCache::MakeText(TextEntry& e) {
         return multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), white, static_cast<Uint32>(wrap))
                          : TTF_RenderUTF8_Blended(font, e.text.c_str(), white);
     };
-    SDL_Surface* fill = render(0, e.wrapWidth);
+    SDL_Surface* fill = render(0, wrapPx);
     if (!fill) {
         return false;
     }
     e.picture.fill = MakeTexture(m_renderer, fill);
-    e.picture.width = fill->w;
-    e.picture.height = fill->h;
+    e.picture.width = static_cast<float>(fill->w) / e.pixelScale;
+    e.picture.height = static_cast<float>(fill->h) / e.pixelScale;
     SDL_FreeSurface(fill);
     if (outline > 0) {
         // The outline glyphs are wider by the outline on each side; wrapping them that much wider keeps the same
         // line breaks as the fill.
-        SDL_Surface* ring = render(outline, e.wrapWidth > 0 ? e.wrapWidth + 2 * outline : 0);
+        SDL_Surface* ring = render(outline, wrapPx > 0 ? wrapPx + 2 * outline : 0);
         if (ring) {
             e.picture.outline = MakeTexture(m_renderer, ring);
-            e.picture.outlineWidth = outline;
+            e.picture.outlineWidth = static_cast<float>(outline) / e.pixelScale;
             SDL_FreeSurface(ring);
         }
     }
     return e.picture.fill != nullptr;
 }
 
-const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wrapWidth) {
+const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wrapWidth, float pixelScale) {
+    if (!(pixelScale > 0.0f)) {
+        pixelScale = 1.0f;
+    }
     if (text.Value().empty() || text.fontSize <= 0) {
         return nullptr;
     }
@@ -615,7 +623,7 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
     const auto align = static_cast<int32_t>(text.alignment);
     const bool same = e.picture.fill && e.version == text.Version() && e.fontSize == text.fontSize &&
                       e.bold == text.bold && e.align == align && e.wrapWidth == wrapWidth && e.outlined == outlined &&
-                      e.text == text.Value();
+                      e.pixelScale == pixelScale && e.text == text.Value();
     if (same) {
         return &e.picture;
     }
@@ -625,6 +633,7 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
     e.bold = text.bold;
     e.align = align;
     e.wrapWidth = wrapWidth;
+    e.pixelScale = pixelScale;
     e.outlined = outlined;
     return MakeText(e) ? &e.picture : nullptr;
 }

@@ -73,13 +73,15 @@ public:
     struct TextPicture {
         SDL_Texture* fill = nullptr;    ///< white glyphs, tinted when drawn
         SDL_Texture* outline = nullptr; ///< white outline glyphs, or null
-        int width = 0;                  ///< of the fill, in virtual units (pixels at the text's font size)
-        int height = 0;
-        int outlineWidth = 0; ///< the outline texture is this much larger on every side
+        float width = 0.0f;             ///< of the fill, in virtual units (pixels at the text's font size)
+        float height = 0.0f;
+        float outlineWidth = 0.0f; ///< the outline texture is this much larger on every side, in virtual units
     };
     /// The picture of a text component laid out to wrap at `wrapWidth` (0: only at line breaks); null for an empty
     /// text or when no font could be opened.
-    const TextPicture* TextFor(const Text& text, int wrapWidth);
+    /// `pixelScale` is output pixels per virtual unit: the glyphs are made at the size they are drawn, so that they
+    /// are copied, not scaled, and stay sharp in a large window.
+    const TextPicture* TextFor(const Text& text, int wrapWidth, float pixelScale = 1.0f);
     /// Called once a frame: frees text pictures that have not been drawn for a while (their texts are gone).
     void EndFrame();
 
@@ -132,6 +134,7 @@ private:
         bool bold = false;
         int32_t align = 0;
         int wrapWidth = 0;
+        float pixelScale = 1.0f;
         bool outlined = false;
         TextPicture picture;
         uint64_t lastUsed = 0;

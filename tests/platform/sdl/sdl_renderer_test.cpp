@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <filesystem>
 #include <string>
 
@@ -373,6 +375,29 @@ TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
     EXPECT_EQ(ReadFile(outside), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(planted));
     EXPECT_EQ(ReadFile(planted).substr(1, 3), "PNG");
+}
+
+} // namespace
+} // namespace snow::test
+
+namespace snow::test {
+namespace {
+
+TEST(SdlRendererTextLayout, GlyphsAreMadeAtTheOutputScaleWithTheSameLayout) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "Score", "size": [300, 60],
+        "components": [{"type": "Text", "text": "Score 120", "fontSize": 30, "outlineColor": "#1e3a56"}]})")));
+    TextureCache& cache = s.Pictures().Textures();
+    const Text& text = *s.Scene().Get<Text>("Score");
+    const TextureCache::TextPicture one = *cache.TextFor(text, 300, 1.0f);
+    const TextureCache::TextPicture* two = cache.TextFor(text, 300, 2.0f);
+    ASSERT_NE(two, nullptr);
+    EXPECT_NEAR(two->width, one.width, 2.0f) << "the same size in virtual units";
+    EXPECT_NEAR(two->height, one.height, 2.0f);
+    EXPECT_NEAR(two->outlineWidth, one.outlineWidth, 0.5f);
+    int pixels = 0;
+    SDL_QueryTexture(two->fill, nullptr, nullptr, &pixels, nullptr);
+    EXPECT_NEAR(static_cast<float>(pixels), 2.0f * one.width, 4.0f) << "twice the pixels";
 }
 
 } // namespace
