@@ -24,7 +24,12 @@
 #include "platform/engine_components.h"
 #include "platform/scene_object.h"
 #include "platform/tween.h"
+#include "core/preference_keys.h"
+#include "menus/menu_manager.h"
 #include "platform/ui.h"
+#include "run/main_menu_scene.h"
+#include "run/ship_collision.h"
+#include "support/test_dir.h"
 #include "trace_sinks.h"
 
 namespace {
@@ -154,6 +159,48 @@ TEST(SteadyVideoAdFrame, AllocatesNothing) {
     ArmedAllocationCount armed;
     s.RunSeconds(1.0, kStep);
     EXPECT_EQ(armed.Count(), 0u) << "heap allocations in 60 frames of a video ad";
+}
+
+// A minute of a run with the bot steering, saved to a real data folder: the distance tick adds coins and saves
+// every 10 s, hurdles come and go, the vehicle changes lanes and takes hits. Only a new run may allocate.
+TEST(SteadyRunMinute, AllocatesNothingWithItsSaves) {
+    SKIP_UNLESS_COUNTING();
+    SessionConfig cfg;
+    cfg.dataDir = test::FreshTestDir();
+    cfg.autoplay = true;
+    cfg.seed = 3;
+    GameSession s(cfg);
+    ASSERT_TRUE(s.Load()) << s.LoadError();
+    s.RunSeconds(0.5, kStep);
+    // Lives enough to outlast the minute, whatever the bot meets.
+    Prefs::SetInt(pref::kLifeHit, 1000);
+    MenuManager::Instance()->PushMenu(GameState::MainMenuScene);
+    s.RunSeconds(0.1, kStep);
+    SceneObject* screen = s.GetEngine().GetScene().FindPath("Root/RunScreen");
+    ASSERT_TRUE(screen && screen->ActiveInHierarchy());
+    MainMenuScene* run = screen->GetComponent<MainMenuScene>();
+    ASSERT_NE(run, nullptr);
+    SceneObject* vehicle = run->player[static_cast<size_t>(run->playerSelected)].Get();
+    ShipCollision* ship = vehicle ? vehicle->GetComponent<ShipCollision>() : nullptr;
+    ASSERT_NE(ship, nullptr);
+    Slider* meter = ship->happinessSlider.Get();
+    ASSERT_NE(meter, nullptr);
+    // The meter drains in 20 s; a run that must last a minute and a half keeps it topped up.
+    meter->maxValue = 1.0e9f;
+    meter->SetValue(1.0e9f);
+    // Past the first saves, the first waves and the first hits: warm.
+    s.RunSeconds(25.0, kStep);
+    const int32_t coinsBefore = Prefs::GetInt(pref::kCoins);
+    const int32_t hurdlesBefore = run->TotalHurdle();
+
+    ArmedAllocationCount armed;
+    s.RunSeconds(60.0, kStep);
+    const uint64_t allocations = armed.Count();
+
+    ASSERT_TRUE(screen->ActiveInHierarchy()) << "still the same run";
+    EXPECT_GE(Prefs::GetInt(pref::kCoins) - coinsBefore, 50) << "the distance tick paid and saved";
+    EXPECT_GT(run->TotalHurdle(), hurdlesBefore) << "hurdles kept coming";
+    EXPECT_EQ(allocations, 0u) << "heap allocations in a steady minute of a run";
 }
 
 // ---- showing, hiding and destroying inside such passes ----
