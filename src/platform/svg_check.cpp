@@ -145,13 +145,14 @@ constexpr std::string_view kDash = "stroke-dasharray";
 // The end of every transform attribute's name: transform, gradientTransform, patternTransform.
 constexpr std::string_view kTransform = "ransform";
 
-// A dash pattern as an attribute (stroke-dasharray="4 2") or in a style (stroke-dasharray: 4 2;).
-std::string CheckDashes(std::string_view text, size_t at) {
+// The value behind a name that ends just before `at`, as an attribute (name="...") or in a style (name: ...;);
+// false when the name is followed by neither.
+bool ValueAfterName(std::string_view text, size_t at, std::string_view& value) {
     while (at < text.size() && IsSpace(text[at])) {
         ++at;
     }
     if (at >= text.size() || (text[at] != '=' && text[at] != ':')) {
-        return {};
+        return false;
     }
     const bool attribute = text[at] == '=';
     ++at;
@@ -162,7 +163,16 @@ std::string CheckDashes(std::string_view text, size_t at) {
         ++at;
     }
     const size_t end = text.find_first_of(attribute ? "\"'>" : ";\"'>", at);
-    const std::string_view list = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    value = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    return true;
+}
+
+// A dash pattern as an attribute (stroke-dasharray="4 2") or in a style (stroke-dasharray: 4 2;).
+std::string CheckDashes(std::string_view text, size_t at) {
+    std::string_view list;
+    if (!ValueAfterName(text, at, list)) {
+        return {};
+    }
     double sum = 0.0;
     bool any = false;
     for (size_t i = 0; i < list.size();) {
@@ -184,24 +194,10 @@ std::string CheckDashes(std::string_view text, size_t at) {
 // A transform attribute (transform, gradientTransform, patternTransform) at `at`, just past its name: the decoder
 // multiplies its steps, and scale(1e5) eight times is infinite in its floats and crashes it.
 std::string CheckTransform(std::string_view text, size_t at) {
-    while (at < text.size() && IsSpace(text[at])) {
-        ++at;
-    }
-    // As an attribute (transform="...") or in a style (transform: ...;).
-    if (at >= text.size() || (text[at] != '=' && text[at] != ':')) {
+    std::string_view value;
+    if (!ValueAfterName(text, at, value)) {
         return {};
     }
-    const bool attribute = text[at] == '=';
-    ++at;
-    while (at < text.size() && IsSpace(text[at])) {
-        ++at;
-    }
-    if (attribute && at < text.size() && (text[at] == '"' || text[at] == '\'')) {
-        ++at;
-    }
-    const size_t close = text.find_first_of(attribute ? "\"'>" : ";\"'>", at);
-    const std::string_view value =
-        text.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at);
     size_t steps = 0;
     for (size_t i = 0; i < value.size();) {
         double v = 0.0;
