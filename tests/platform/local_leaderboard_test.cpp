@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/trace.h"
 #include "support/test_dir.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
@@ -16,12 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using Scores = std::vector<int64_t>;
 
-/// Cases print as their names, not as their bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+// Cases print as their names, not as their bytes.
+using snow::test::PrintTo;
 
 /// A board whose calendar a test turns by hand.
 struct Board {

@@ -9,18 +9,15 @@
 #include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
 #include "support/headless_scene.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-/// Cases print as their names, not as their bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+// Cases print as their names, not as their bytes.
+using snow::test::PrintTo;
 
 constexpr const char* kIdentifiers = R"(,
     "Android_AdNetworkAppId": "a-app", "Android_AdNetworkBannerId": "a-banner",

@@ -12,18 +12,15 @@
 #include "platform/scene_object.h"
 #include "services/ads_caller_manager.h"
 #include "trace_sinks.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-/// Cases print as their names, not as their bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+// Cases print as their names, not as their bytes.
+using snow::test::PrintTo;
 
 /// The default scene with the house ads, headless and online unless asked otherwise, every trace line kept.
 class AdSession {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <ostream>
 #include <string>
 
@@ -14,8 +13,10 @@ struct NamedCase {
     const char* name;
 };
 
+/// Any case with a `name` prints as it. Cases that do not derive from NamedCase (a name that is also a value of the
+/// case) reach it with `using snow::test::PrintTo;` in their own namespace.
 template <class Case>
-requires std::derived_from<Case, NamedCase>
+requires requires(const Case& c) { *static_cast<std::ostream*>(nullptr) << c.name; }
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
