@@ -72,10 +72,19 @@ bool ParseNumber(std::string_view text, size_t& at, double& value) {
     return true;
 }
 
-// The value of an attribute of the tag in `tag` ("width", not "stroke-width"); npos-free empty view when absent.
-bool Attribute(std::string_view tag, std::string_view name, std::string_view& value) {
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+enum class Found { kNone, kOne, kMany };
+
+// The value of the attribute `name` of the tag in `tag` ("width", not "stroke-width"). An XML parser may start a
+// name right after the quote that closes the value before it, and the decoder keeps the last of several attributes
+// of one name: every place that can read as the attribute counts, so that the one checked is the one decoded.
+Found Attribute(std::string_view tag, std::string_view name, std::string_view& value) {
+    Found found = Found::kNone;
     for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        if (at == 0 || !IsSpace(tag[at - 1])) {
+        if (at == 0 || IsNameChar(tag[at - 1])) {
             continue;
         }
         size_t eq = at + name.size();
@@ -85,21 +94,21 @@ bool Attribute(std::string_view tag, std::string_view name, std::string_view& va
         if (eq >= tag.size() || tag[eq] != '=') {
             continue;
         }
+        if (found != Found::kNone) {
+            return Found::kMany;
+        }
+        found = Found::kOne;
         size_t open = eq + 1;
         while (open < tag.size() && IsSpace(tag[open])) {
             ++open;
         }
-        if (open >= tag.size() || (tag[open] != '"' && tag[open] != '\'')) {
-            return false;
-        }
-        const size_t close = tag.find(tag[open], open + 1);
-        if (close == std::string_view::npos) {
-            return false;
-        }
-        value = tag.substr(open + 1, close - open - 1);
-        return true;
+        const size_t close =
+            open < tag.size() && (tag[open] == '"' || tag[open] == '\'') ? tag.find(tag[open], open + 1)
+                                                                          : std::string_view::npos;
+        // An unquoted or unclosed value is no value: the size check below refuses it as such.
+        value = close == std::string_view::npos ? std::string_view() : tag.substr(open + 1, close - open - 1);
     }
-    return false;
+    return found;
 }
 
 // A length in pixels: a number with nothing after it but "px".
@@ -219,10 +228,56 @@ std::string CheckTransform(std::string_view text, size_t at) {
     return {};
 }
 
+// The name of the element whose '<' is at `at`, as the decoder reads it: spaces after the '<' skipped, up to the
+// first space or the '>' that ends the element; empty for an end tag.
+std::string_view ElementName(std::string_view text, size_t at) {
+    size_t from = at + 1;
+    while (from < text.size() && IsSpace(text[from])) {
+        ++from;
+    }
+    size_t to = from;
+    while (to < text.size() && !IsSpace(text[to]) && text[to] != '>') {
+        ++to;
+    }
+    const std::string_view name = text.substr(from, to - from);
+    return name.empty() || name.front() == '/' ? std::string_view() : name;
+}
+
+// The decoder gives every stop to the gradient begun last, and reads one past the end of a gradient that has a
+// single stop.
+class GradientStops {
+public:
+    /// False when the element ends a gradient of one stop.
+    bool Element(std::string_view name) {
+        if (name == "linearGradient" || name == "radialGradient") {
+            const bool ok = m_stops != 1;
+            m_stops = 0;
+            return ok;
+        }
+        if (name == "stop" && m_stops != kNoGradient) {
+            ++m_stops;
+        }
+        return true;
+    }
+    [[nodiscard]] bool End() const { return m_stops != 1; }
+    static constexpr const char* kError = "a gradient with a single stop, which the decoder reads past";
+
+private:
+    static constexpr size_t kNoGradient = static_cast<size_t>(-1);
+    size_t m_stops = kNoGradient;
+};
+
 std::string CheckRoot(std::string_view tag, Vec2& size) {
     std::string_view width;
     std::string_view height;
-    if (!Attribute(tag, "width", width) || !Attribute(tag, "height", height)) {
+    std::string_view box;
+    const Found widthFound = Attribute(tag, "width", width);
+    const Found heightFound = Attribute(tag, "height", height);
+    const Found boxFound = Attribute(tag, "viewBox", box);
+    if (widthFound == Found::kMany || heightFound == Found::kMany || boxFound == Found::kMany) {
+        return "the <svg> element gives its width, height or viewBox more than once";
+    }
+    if (widthFound == Found::kNone || heightFound == Found::kNone) {
         return "the <svg> element needs a width and a height";
     }
     if (!PixelLength(width, size.x) || !PixelLength(height, size.y) || size.x <= 0.0f || size.y <= 0.0f) {
@@ -233,8 +288,7 @@ std::string CheckRoot(std::string_view tag, Vec2& size) {
         return "a size of " + Shown(width) + " x " + Shown(height) + " is larger than " +
                std::to_string(static_cast<int>(SvgLimits::kMaxSide)) + " pixels a side";
     }
-    std::string_view box;
-    if (Attribute(tag, "viewBox", box)) {
+    if (boxFound == Found::kOne) {
         double v[4] = {};
         size_t at = 0;
         int count = 0;
@@ -303,6 +357,7 @@ SvgFacts CheckSvg(std::string_view text) {
         return facts;
     }
     size_t elements = 0;
+    GradientStops gradients;
     for (size_t at = 0; at < text.size();) {
         const char c = text[at];
         // Comments are checked like the rest: the decoder ends an element at the first '>', so one inside a
@@ -310,6 +365,10 @@ SvgFacts CheckSvg(std::string_view text) {
         if (c == '<') {
             if (++elements > SvgLimits::kMaxElements) {
                 facts.error = "more than " + std::to_string(SvgLimits::kMaxElements) + " elements";
+                return facts;
+            }
+            if (!gradients.Element(ElementName(text, at))) {
+                facts.error = GradientStops::kError;
                 return facts;
             }
             ++at;
@@ -353,6 +412,9 @@ SvgFacts CheckSvg(std::string_view text) {
                           std::to_string(static_cast<long>(SvgLimits::kMaxCoordinate));
             return facts;
         }
+    }
+    if (!gradients.End()) {
+        facts.error = GradientStops::kError;
     }
     return facts;
 }

@@ -71,6 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"NulByte", "<svg width=\"9\" height=\"9\" xmlns=\"a\x01b\"/>", "control byte"},
         SvgCase{"HugeSizeOnASecondSvg",
                 R"svg(<svg width="9" height="9"><svg width="100000" height="100000"/></svg>)svg", "more than one"},
+        // The decoder keeps the last of repeated attributes, and takes a name straight after a closing quote.
+        SvgCase{"HugeSizeOnARepeatedWidth",
+                R"(<svg width="10" height="10" width="99997" height="99999"><rect width="5"/></svg>)", "more than once"},
+        SvgCase{"HugeSizeRightAfterAQuote", R"(<svg width="10" height="10" a="1"height="99999"/>)", "more than once"},
+        SvgCase{"RepeatedViewBox", R"(<svg width="9" height="9" viewBox="0 0 9 9" viewBox="0 0 0 0"/>)",
+                "more than once"},
+        SvgCase{"OtherNamesEndingInWidthAreNoWidth",
+                R"(<svg stroke-width="2" width="9" data-height="4" height="9"/>)", ""},
+        // To the decoder "<stop/>" is an element named "stop/", not a stop.
+        SvgCase{"GradientOfOneStop",
+                R"(<svg width="9" height="9"><linearGradient id="g"><stop offset="1"/><stop/></linearGradient></svg>)",
+                "single stop"},
+        SvgCase{"LastGradientOfOneStopWithItsStopAfterIt",
+                R"(<svg width="9" height="9"><radialGradient id="a"><stop /><stop /></radialGradient>)"
+                R"(<radialGradient id="b"/>< stop offset="1"/></svg>)",
+                "single stop"},
+        SvgCase{"GradientsOfNoneAndTwoStops",
+                R"(<svg width="9" height="9"><linearGradient id="a"/><linearGradient id="b" href="#a"><stop />)"
+                R"(<stop>x</stop></linearGradient></svg>)",
+                ""},
         SvgCase{"NoSize", R"(<svg viewBox="0 0 10 10"/>)", "width and a height"},
         SvgCase{"PercentSize", R"(<svg width="100%" height="10"/>)", "numbers of pixels"},
         SvgCase{"HugeSize", R"(<svg width="100000" height="100000"><rect width="10" height="10"/></svg>)",

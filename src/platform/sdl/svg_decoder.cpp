@@ -8,7 +8,10 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <string_view>
 #include <thread>
+
+#include "platform/sdl/allocation_ledger.h"
 
 namespace snow {
 
@@ -17,6 +20,9 @@ namespace {
 // The game's largest sprite decodes in a few milliseconds; this is for pictures that would take minutes.
 std::atomic<long long> g_budgetMs{2000};
 std::atomic<size_t> g_abandonedRunning{0};
+// The largest picture the check lets through is 100 MB of pixels; the game's own need a few MB and their shapes
+// less. This is for a few hundred bytes of dashed strokes that would want gigabytes.
+std::atomic<size_t> g_memoryBudget{256u << 20};
 
 struct Job {
     std::mutex mutex;
@@ -27,16 +33,50 @@ struct Job {
     SDL_Surface* surface = nullptr;
     std::string error;
     bool done = false;
-    bool abandoned = false;
+    std::atomic<bool> abandoned{false};
 };
 
+struct DecodeCall {
+    SDL_RWops* rw;
+    int width;
+    int height;
+};
+
+void* CallDecoder(void* arg) {
+    const auto& call = *static_cast<const DecodeCall*>(arg);
+    return call.width > 0 && call.height > 0 ? IMG_LoadSizedSVG_RW(call.rw, call.width, call.height)
+                                             : IMG_LoadSVG_RW(call.rw);
+}
+
+// SDL sets up a pixel format for the decoder's pictures once, under a lock, and keeps it while a picture uses it:
+// one tiny picture, kept for good, does that outside any ledger.
+void WarmUp() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        constexpr std::string_view kTiny = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="1"/>)";
+        if (SDL_RWops* rw = SDL_RWFromConstMem(kTiny.data(), static_cast<int>(kTiny.size()))) {
+            [[maybe_unused]] static SDL_Surface* const kept = IMG_LoadSVG_RW(rw);
+            SDL_RWclose(rw);
+        }
+    });
+}
+
 void Run(Job& job) {
+    SDL_ClearError(); // sets up this thread's error text outside the ledger
     SDL_RWops* rw = SDL_RWFromConstMem(job.text.data(), static_cast<int>(job.text.size()));
-    SDL_Surface* surface = !rw                                  ? nullptr
-                           : job.width > 0 && job.height > 0 ? IMG_LoadSizedSVG_RW(rw, job.width, job.height)
-                                                             : IMG_LoadSVG_RW(rw);
-    std::string error = surface ? std::string() : std::string(IMG_GetError());
-    if (rw) {
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    if (!rw) {
+        error = SDL_GetError();
+    } else {
+        AllocationLedger ledger(g_memoryBudget.load(), job.abandoned);
+        DecodeCall call{rw, job.width, job.height};
+        surface = static_cast<SDL_Surface*>(ledger.Run(CallDecoder, &call));
+        if (ledger.Stopped() == AllocationLedger::Stop::kOverBudget) {
+            error = "the SVG decoder wanted more than " + std::to_string(g_memoryBudget.load() >> 20) + " MB";
+        } else if (!surface) {
+            error = IMG_GetError();
+        }
         SDL_RWclose(rw);
     }
     std::lock_guard<std::mutex> lock(job.mutex);
@@ -56,6 +96,8 @@ void Run(Job& job) {
 } // namespace
 
 SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error, int width, int height) {
+    AllocationLedger::Install();
+    WarmUp();
     auto job = std::make_shared<Job>();
     job->text = std::move(text);
     job->width = width;
@@ -94,6 +136,10 @@ void SvgDecoder::SetBudget(std::chrono::milliseconds budget) {
 
 std::chrono::milliseconds SvgDecoder::Budget() {
     return std::chrono::milliseconds(g_budgetMs.load());
+}
+
+void SvgDecoder::SetMemoryBudget(size_t bytes) {
+    g_memoryBudget = bytes;
 }
 
 size_t SvgDecoder::AbandonedRunning() {

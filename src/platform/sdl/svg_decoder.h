@@ -9,8 +9,9 @@ struct SDL_Surface;
 namespace snow {
 
 /// Turns checked SVG text into a picture with SDL_image's SVG decoder only (never whatever decoder the bytes look
-/// like), on a thread of its own with a time budget: a picture the decoder cannot finish in time fails instead of
-/// hanging the load. Such a decode is left to finish on its own and throws its result away.
+/// like), on a thread of its own with a time budget and a memory budget: a picture the decoder cannot finish in time
+/// fails instead of hanging the load, one that wants too much memory fails instead of taking it. A decode given up
+/// on is stopped at its next allocation, or left to finish on its own, and its result thrown away.
 class SvgDecoder {
 public:
     /// The picture at the SVG's own size, or scaled to fit `width` x `height` keeping its shape (when both are
@@ -19,6 +20,7 @@ public:
 
     static void SetBudget(std::chrono::milliseconds budget);
     [[nodiscard]] static std::chrono::milliseconds Budget();
+    static void SetMemoryBudget(size_t bytes);
     /// Decodes given up on that are still running.
     [[nodiscard]] static size_t AbandonedRunning();
 };

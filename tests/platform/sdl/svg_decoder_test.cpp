@@ -1,0 +1,44 @@
+#include "platform/sdl/svg_decoder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace snow::test {
+namespace {
+
+// A small picture whose dashed strokes want hundreds of megabytes of outline from the decoder.
+std::string Greedy() {
+    std::string text = R"(<svg width="64" height="64">)";
+    for (int i = 0; i < 40; ++i) {
+        text += R"(<path d="M0 0L99999 99999" stroke="red" stroke-dasharray="1"/>)";
+    }
+    return text + "</svg>";
+}
+
+const std::string kSquare = R"(<svg width="8" height="8"><rect width="8" height="8" fill="#ff0000"/></svg>)";
+
+TEST(SvgDecoderMemory, ADecodeThatWantsTooMuchStopsAndGivesBackAllItHeld) {
+    std::string error;
+    SDL_FreeSurface(SvgDecoder::Decode(kSquare, error)); // what is set up once is not the stopped decode's
+    const int before = SDL_GetNumAllocations();
+    SvgDecoder::SetMemoryBudget(8u << 20);
+    EXPECT_EQ(SvgDecoder::Decode(Greedy(), error), nullptr);
+    EXPECT_EQ(error, "the SVG decoder wanted more than 8 MB");
+    EXPECT_EQ(SDL_GetNumAllocations(), before);
+
+    // A picture within the budget decodes as before, and so does the greedy one with room enough.
+    SDL_Surface* square = SvgDecoder::Decode(kSquare, error);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->w, 8);
+    SDL_FreeSurface(square);
+    SvgDecoder::SetMemoryBudget(256u << 20);
+    SDL_Surface* greedy = SvgDecoder::Decode(Greedy(), error);
+    ASSERT_NE(greedy, nullptr) << error;
+    SDL_FreeSurface(greedy);
+    EXPECT_EQ(SDL_GetNumAllocations(), before);
+}
+
+} // namespace
+} // namespace snow::test
