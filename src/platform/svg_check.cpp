@@ -243,21 +243,27 @@ std::string_view ElementName(std::string_view text, size_t at) {
     return name.empty() || name.front() == '/' ? std::string_view() : name;
 }
 
-// The decoder gives every stop to the gradient begun last, and reads one past the end of a gradient that has a
-// single stop.
+// The decoder gives every stop to the gradient begun last, makes a shape's gradient from the stops it has when the
+// shape comes, and reads one past the end of a gradient of a single stop: no element may come while the gradient
+// begun last has just one.
 class GradientStops {
 public:
-    /// False when the element ends a gradient of one stop.
+    /// False when an element comes while the last gradient has a single stop.
     bool Element(std::string_view name) {
+        if (name == "stop") {
+            if (m_stops != kNoGradient) {
+                ++m_stops;
+            }
+            return true;
+        }
+        if (name.empty() || name.front() == '!' || name.front() == '?') {
+            return true; // an end tag, a comment, a declaration
+        }
+        const bool ok = m_stops != 1;
         if (name == "linearGradient" || name == "radialGradient") {
-            const bool ok = m_stops != 1;
             m_stops = 0;
-            return ok;
         }
-        if (name == "stop" && m_stops != kNoGradient) {
-            ++m_stops;
-        }
-        return true;
+        return ok;
     }
     [[nodiscard]] bool End() const { return m_stops != 1; }
     static constexpr const char* kError = "a gradient with a single stop, which the decoder reads past";

@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(<svg width="9" height="9"><radialGradient id="a"><stop /><stop /></radialGradient>)"
                 R"(<radialGradient id="b"/>< stop offset="1"/></svg>)",
                 "single stop"},
+        // A shape gets the stops its gradient has so far: a second stop after it comes too late.
+        SvgCase{"ShapeWhileItsGradientHasOneStop",
+                R"svg(<svg width="9" height="9"><linearGradient id="g"><stop offset="0"/></linearGradient>)svg"
+                R"svg(<rect width="9" height="9" fill="url(#g)"/><stop offset="1"/></svg>)svg",
+                "single stop"},
         SvgCase{"GradientsOfNoneAndTwoStops",
                 R"(<svg width="9" height="9"><linearGradient id="a"/><linearGradient id="b" href="#a"><stop />)"
                 R"(<stop>x</stop></linearGradient></svg>)",
