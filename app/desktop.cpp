@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "boot_screen.h"
 #include "game_session.h"
 #include "platform/log.h"
-#include "platform/sdl/loading_screen.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
@@ -165,8 +166,7 @@ int RunDesktop(const Options& o) {
         const std::string spriteDir = engine.Config().assetsDir + "/sprites";
         window.SetIcon(spriteDir + "/snowflake_mark.svg");
         TextureCache textures(window.Renderer(), engine.GetAssets(), spriteDir);
-        LoadingScreen loading(window.Renderer(), textures, engine.GetAssets());
-        loading.Draw(0.0f);
+        std::optional<BootScreen> boot(std::in_place, window, engine.Config().assetsDir);
         stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
 
         SdlRenderer renderer(window.Renderer(), textures);
@@ -192,9 +192,10 @@ int RunDesktop(const Options& o) {
             open = false;
         } else {
             // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.
-            open = loading.Run(sound ? &audio : nullptr, input, {});
-            console.OnLog(LogLevel::Info, loading.Summary());
+            open = boot->Run(sound ? &audio : nullptr, input, engine.GetAssets());
+            console.OnLog(LogLevel::Info, boot->Summary());
         }
+        boot.reset();
         session.SetScript(std::move(inputs.commands));
         session.SetShotHandler([&device](const std::string& file) {
             device.RequestShot(file);

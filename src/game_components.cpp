@@ -26,6 +26,7 @@
 #include "visual/custom_sprite.h"
 #include "visual/drag_hold.h"
 #include "visual/hider.h"
+#include "visual/loading_screen.h"
 #include "visual/panel_depth_manager.h"
 #include "visual/real_time.h"
 #include "visual/rotator.h"
@@ -76,6 +77,7 @@ void RegisterGameComponents() {
     r.Register<CameraShake>();
     r.Register<CameraFocus>();
     r.Register<DragHold>();
+    r.Register<LoadingScreen>();
     r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();

@@ -87,6 +87,10 @@ Engine::~Engine() {
     g_current = m_previous;
 }
 
+CurrentEngine::CurrentEngine(Engine& engine) : m_previous(g_current) { g_current = &engine; }
+
+CurrentEngine::~CurrentEngine() { g_current = m_previous; }
+
 Engine& Engine::Get() { return *g_current; }
 Engine* Engine::Current() { return g_current; }
 

@@ -52,6 +52,17 @@ struct Clock {
     uint64_t frame = 0;
 };
 
+/// How far the backend has got with loading what the game will show (pictures, sounds): the loading screen's bar
+/// follows it. Nothing to load counts as finished.
+struct LoadProgress {
+    size_t done = 0;
+    size_t total = 0;
+    [[nodiscard]] bool Finished() const { return done >= total; }
+    [[nodiscard]] float Fraction() const {
+        return Finished() ? 1.0f : static_cast<float>(done) / static_cast<float>(total);
+    }
+};
+
 /// Draws a finished frame (the SDL window, the offscreen renderer); the headless engine may have none.
 class FrameRenderer {
 public:
@@ -139,6 +150,8 @@ public:
     /// The first active, enabled camera of the scene, or none; remembered until it stops being one.
     [[nodiscard]] Camera* MainCamera();
 
+    [[nodiscard]] LoadProgress& GetLoadProgress() { return m_loadProgress; }
+
     /// Asks for the scene of that name to replace the loaded one after the current frame; the app's loop loads it.
     void RequestSceneLoad(std::string name) { m_sceneRequest = std::move(name); }
     [[nodiscard]] std::string TakeSceneLoadRequest() { return std::exchange(m_sceneRequest, {}); }
@@ -201,7 +214,21 @@ private:
     bool m_hasDestroyed = false;
     bool m_quit = false;
     std::string m_sceneRequest;
+    LoadProgress m_loadProgress;
     Engine* m_previous = nullptr;
+};
+
+/// Makes `engine` the current engine until it ends: for a second engine that draws beside the game's (the loading
+/// screen before the game is up), whose steps must reach their own scene through the facades.
+class CurrentEngine {
+public:
+    explicit CurrentEngine(Engine& engine);
+    ~CurrentEngine();
+    CurrentEngine(const CurrentEngine&) = delete;
+    CurrentEngine& operator=(const CurrentEngine&) = delete;
+
+private:
+    Engine* m_previous;
 };
 
 /// Scaled and unscaled time.
