@@ -6,6 +6,7 @@
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 #include "platform/view.h"
+#include "visual/camera_zoom.h"
 #include "visual/extension_methods.h"
 
 namespace snow {
@@ -35,6 +36,15 @@ void CameraFocus::OnEnable() {
     const SceneObject& on = target ? *target.Get() : Object();
     const Vec3 p = on.Position();
     const Vec2 aim = Aim(SpaceToWorld(SpaceOf(on), {p.x, p.y}));
+    if (!m_returning) {
+        m_screenCanvases.clear();
+        Engine::Get().GetScene().ForEach([this](SceneObject* o) {
+            if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->renderMode == CanvasRenderMode::ScreenSpace) {
+                m_screenCanvases.emplace_back(canvas);
+            }
+        });
+    }
+    m_returning = false;
     ExtensionMethods::ZoomIn(*camera, {aim.x, aim.y, 0.0f}, size);
     m_focused = true;
     ScheduleCall("Return", kZoomMove + kArrivalMargin + hold);
@@ -59,7 +69,33 @@ void CameraFocus::Return() {
     CancelCall("Return");
     if (Camera* camera = Engine::Get().MainCamera()) {
         ExtensionMethods::ZoomOut(*camera);
+        m_returning = true;
     }
+}
+
+void CameraFocus::OnFrame() {
+    if (!m_returning) {
+        return;
+    }
+    const Camera* camera = Engine::Get().MainCamera();
+    if (!camera || !camera->Object().GetComponent<CameraZoom>()) {
+        RestoreCanvases();
+    }
+}
+
+void CameraFocus::OnDestroyed() {
+    Return();
+    RestoreCanvases();
+}
+
+void CameraFocus::RestoreCanvases() {
+    for (const Ref<Canvas>& canvas : m_screenCanvases) {
+        if (Canvas* c = canvas.Get()) {
+            c->renderMode = CanvasRenderMode::ScreenSpace;
+        }
+    }
+    m_screenCanvases.clear();
+    m_returning = false;
 }
 
 } // namespace snow

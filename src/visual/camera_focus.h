@@ -1,22 +1,28 @@
 #pragma once
 
-#include "platform/math_types.h"
+#include <utility>
+#include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/math_types.h"
 #include "platform/ref.h"
+#include "platform/ui.h"
 
 namespace snow {
 
 /// Zooms the main camera onto `target` (its own object when none) as soon as it is shown, and sends it home
 /// `hold` seconds of scaled time after it has arrived. Whatever ends it early (a hide, a destroy) still sends the
-/// camera home, so a screen left in the middle never leaves the view zoomed.
+/// camera home, so a screen left in the middle never leaves the view zoomed. The zoom puts every canvas in world
+/// space; those that were in screen space go back once the camera is home (or when the focus goes), so that a later
+/// shake of the camera does not move the screens' own layers.
 class CameraFocus final : public Behaviour {
     SNOW_COMPONENT(CameraFocus)
 public:
     void reflect(Reflector& r) override;
     [[nodiscard]] bool WantsContacts() const override { return false; }
     void OnEnable() override;
-    void OnDestroyed() override { Return(); }
+    void OnFrame() override;
+    void OnDestroyed() override;
 
     /// Sends the camera home if this focus has it; once.
     void Return();
@@ -32,7 +38,11 @@ public:
     [[nodiscard]] Vec2 Aim(Vec2 world) const;
 
 private:
+    void RestoreCanvases();
+
+    std::vector<Ref<Canvas>> m_screenCanvases;
     bool m_focused = false;
+    bool m_returning = false;
 };
 
 } // namespace snow

@@ -172,12 +172,14 @@ TEST(CameraFocus, ZoomsOntoTheTargetAndBack) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "World", "components": [{"type": "Canvas", "renderMode": "WorldSpace"}]},
         {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
             {"name": "Wreck", "position": [-200, -430]},
             {"name": "Focus", "active": false, "components": [
                 {"type": "CameraFocus", "target": "Ui/Wreck", "size": 3.2, "hold": 0.25, "keepInView": false}]}]}]})"));
     s.Find("Ui/Focus")->SetActive(true);
     s.RunSeconds(1.4);
+    EXPECT_EQ(s.Get<Canvas>("Ui")->renderMode, CanvasRenderMode::WorldSpace) << "everything zooms";
     const Vec3 at = s.Find("Cam")->Position();
     EXPECT_NEAR(at.x, -2.0f, 1e-4f) << "canvas units are hundredths of a world unit";
     EXPECT_NEAR(at.y, -4.3f, 1e-4f);
@@ -185,6 +187,9 @@ TEST(CameraFocus, ZoomsOntoTheTargetAndBack) {
     s.RunSeconds(1.8);
     EXPECT_NEAR(s.Find("Cam")->Position().x, 0.0f, 1e-4f);
     EXPECT_EQ(s.Get<CameraZoom>("Cam"), nullptr) << "home, the zoom removed itself";
+    s.Step();
+    EXPECT_EQ(s.Get<Canvas>("Ui")->renderMode, CanvasRenderMode::ScreenSpace) << "a later shake leaves it be";
+    EXPECT_EQ(s.Get<Canvas>("World")->renderMode, CanvasRenderMode::WorldSpace);
 }
 
 TEST(CameraFocus, KeepsTheCloseUpInsideTheHomeView) {
@@ -202,10 +207,13 @@ TEST(CameraFocus, ADestroyedFocusStillSendsTheCameraHome) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Hud", "components": [{"type": "Canvas"}]},
         {"name": "Focus", "position": [2, 0, 0], "components": [{"type": "CameraFocus", "hold": 10, "keepInView": false}]}]})"));
     s.RunSeconds(1.5);
     ASSERT_NEAR(s.Find("Cam")->Position().x, 2.0f, 1e-4f);
     s.GetScene().Destroy(s.Find("Focus"));
+    s.Step();
+    EXPECT_EQ(s.Get<Canvas>("Hud")->renderMode, CanvasRenderMode::ScreenSpace) << "back as the focus goes";
     s.RunSeconds(1.5);
     EXPECT_NEAR(s.Find("Cam")->Position().x, 0.0f, 1e-4f);
 }
