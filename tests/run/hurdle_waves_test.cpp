@@ -327,6 +327,15 @@ TEST_P(LevelDressing, IsTheSameWhateverTheVehicle) {
         EXPECT_EQ(sprite(group + "/Plant"), "plant");
     }
     EXPECT_TRUE(s.Shown("Lanes/Vehicles/Boat" + std::to_string(GetParam() + 1)));
+    // The scene already names the level's pictures; the dressing puts them back over whatever else is there.
+    for (const char* layer : {"bg_back", "bg2", "bg1"}) {
+        s.InRun(std::string("Background/") + layer)->GetComponent<Image>()->sprite =
+            assets.FindSprite(std::string(layer) + "_0");
+    }
+    s.Run()->LevelCreation();
+    EXPECT_EQ(sprite("Background/bg_back"), "bg_back_2");
+    EXPECT_EQ(sprite("Background/bg2"), "bg2_2");
+    EXPECT_EQ(sprite("Background/bg1"), "bg1_2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));

@@ -12,6 +12,7 @@
 
 #include "platform/preference_store.h"
 #include "platform/scene_object.h"
+#include "platform/sdl/texture_cache.h"
 #include "platform/ui.h"
 #include "run/ship_collision.h"
 #include "support/rendered_game.h"
@@ -72,6 +73,28 @@ TEST(RenderedScreens, ARunAtTwentySeconds) {
         }
     }
     EXPECT_GT(onScreen, 0) << "something comes down the lanes at 20 s";
+}
+
+// Every backdrop is a full-screen picture of several megabytes: a run draws, and so loads, its own level's only,
+// from its first frame on.
+TEST(RenderedScreens, ARunDrawsOnlyItsOwnLevelsBackdrops) {
+    // The bot gets there as a player does: a tap on play, a tap on the story's skip button, whose click shows the
+    // run within that frame.
+    RenderedGame g(/*autoplay=*/true);
+    ASSERT_TRUE(g.Ready());
+    for (int frame = 0; frame < 1200 && !g.Find("Root/RunScreen"); ++frame) {
+        g.Session().Frame();
+    }
+    ASSERT_NE(g.Find("Root/RunScreen"), nullptr);
+    g.Session().RunSeconds(1.0);
+    const TextureCache& textures = g.Pictures().Textures();
+    const AssetTable& assets = g.Session().GetEngine().GetAssets();
+    for (const char* shown : {"bg_back_2", "bg2_2", "bg1_2"}) {
+        EXPECT_TRUE(textures.IsLoaded(assets.FindSprite(shown))) << shown;
+    }
+    for (const char* other : {"bg2_0", "bg2_1", "bg1_0", "bg1_1"}) {
+        EXPECT_FALSE(textures.IsLoaded(assets.FindSprite(other))) << other << " was drawn in a run";
+    }
 }
 
 TEST(RenderedScreens, TheGameOverPanel) {
