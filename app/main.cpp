@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     // The sprite loaders are short-lived threads: each would leave a malloc arena of its own behind, holding tens
     // of megabytes of freed rasterising buffers for the rest of the game. One arena costs them no measurable time.
     mallopt(M_ARENA_MAX, 1);
+    // Pictures come and go by the megabyte. By default glibc raises its mmap threshold to the largest block freed so
+    // far, after which every picture lands in the heap, where a freed one in the middle is never given back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef SNOWLANE_HAS_SDL
