@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -16,6 +18,9 @@ namespace {
 constexpr int kSourceChannels = 16;
 constexpr int kEffectChannels = 16;
 constexpr int kMaxChannels = 256;
+// A clip file larger than this is a music track (an effect is a few tens of kilobytes): read in the mixer's own
+// format it loads in well under a millisecond when it starts, and only one or two of them sound at a time.
+constexpr std::uintmax_t kLongClipBytes = 256 * 1024;
 } // namespace
 
 SdlAudio::SdlAudio(const AssetTable& assets, std::string soundDir) : m_assets(assets), m_soundDir(std::move(soundDir)) {
@@ -81,10 +86,10 @@ void SdlAudio::Grow(int sourceChannels, int effectChannels) {
     std::sort(m_freeSourceChannels.begin(), m_freeSourceChannels.end(), std::greater<>());
 }
 
-Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
+size_t SdlAudio::Slot(AudioClip clip) {
     std::string_view name = m_assets.ClipName(clip);
     if (!m_open || name.empty()) {
-        return nullptr;
+        return SIZE_MAX;
     }
     const auto index = static_cast<size_t>(clip.index);
     if (index >= m_chunks.size()) {
@@ -92,6 +97,7 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
         m_chunks.resize(n, nullptr);
         m_chunkNames.resize(n);
         m_tried.resize(n, false);
+        m_long.resize(n, false);
     }
     if (m_chunkNames[index] != name) {
         // Another scene names this handle differently.
@@ -102,10 +108,21 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
         }
         m_chunkNames[index] = std::string(name);
         m_tried[index] = false;
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(PathOf(index), ec);
+        m_long[index] = !ec && bytes > kLongClipBytes;
+    }
+    return index;
+}
+
+Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
+    const size_t index = Slot(clip);
+    if (index == SIZE_MAX) {
+        return nullptr;
     }
     if (!m_tried[index]) {
         m_tried[index] = true;
-        const std::string path = m_soundDir + m_chunkNames[index] + ".wav";
+        const std::string path = PathOf(index);
         m_chunks[index] = Mix_LoadWAV(path.c_str());
         if (!m_chunks[index]) {
             Log::Warning("sound " + m_chunkNames[index] + ": cannot load " + path + ": " + Mix_GetError());
@@ -115,7 +132,45 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
 }
 
 bool SdlAudio::LoadClip(AudioClip clip) {
+    const size_t index = Slot(clip);
+    if (index == SIZE_MAX) {
+        return false;
+    }
+    if (m_long[index]) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(PathOf(index), ec);
+    }
     return Chunk(clip) != nullptr;
+}
+
+bool SdlAudio::IsLoaded(AudioClip clip) const {
+    const auto index = static_cast<size_t>(clip.index);
+    return clip.index >= 0 && index < m_chunks.size() && m_chunkNames[index] == m_assets.ClipName(clip) &&
+           m_chunks[index] != nullptr;
+}
+
+bool SdlAudio::IsSounding(const Mix_Chunk* chunk) const {
+    for (size_t ch = 0; ch < m_channels.size(); ++ch) {
+        if (Mix_Playing(static_cast<int>(ch)) != 0 && Mix_GetChunk(static_cast<int>(ch)) == chunk) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlAudio::DropSilentLongClips(const Mix_Chunk* keep) {
+    for (size_t i = 0; i < m_chunks.size(); ++i) {
+        if (m_long[i] && m_chunks[i] && m_chunks[i] != keep && !IsSounding(m_chunks[i])) {
+            for (ChannelUse& use : m_channels) {
+                if (use.chunk == m_chunks[i]) {
+                    use.chunk = nullptr;
+                }
+            }
+            Mix_FreeChunk(m_chunks[i]);
+            m_chunks[i] = nullptr;
+            m_tried[i] = false; // read again when next played
+        }
+    }
 }
 
 int SdlAudio::ChannelOf(const AudioSource& source) const {
@@ -175,6 +230,9 @@ void SdlAudio::Play(AudioSource& source) {
     Mix_Volume(ch, MixVolume(source.Volume()));
     m_channels[static_cast<size_t>(ch)] = {&source, chunk, 1.0f};
     Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0);
+    if (m_long[static_cast<size_t>(source.Clip().index)]) {
+        DropSilentLongClips(chunk);
+    }
 }
 
 void SdlAudio::Stop(AudioSource& source) {

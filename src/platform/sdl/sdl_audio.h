@@ -28,8 +28,12 @@ public:
     bool Open();
     [[nodiscard]] bool IsOpen() const { return m_open; }
     [[nodiscard]] const std::string& Error() const { return m_error; }
-    /// Loads a clip's sound now (the loading screen walks them all); false when its file cannot be read.
+    /// Loads a clip's sound now (the loading screen walks them all); false when its file cannot be read. A long
+    /// clip (a music track) is only checked here: it is read when first played, and let go again once another long
+    /// clip starts while it is silent.
     bool LoadClip(AudioClip clip);
+    /// Whether the clip's sound is in memory now.
+    [[nodiscard]] bool IsLoaded(AudioClip clip) const;
 
     void Play(AudioSource& source) override;
     void Stop(AudioSource& source) override;
@@ -49,6 +53,12 @@ private:
     };
 
     Mix_Chunk* Chunk(AudioClip clip);
+    /// The clip's entry, emptied first when the handle now names another sound; SIZE_MAX for none. Loads nothing.
+    size_t Slot(AudioClip clip);
+    [[nodiscard]] std::string PathOf(size_t index) const { return m_soundDir + m_chunkNames[index] + ".wav"; }
+    [[nodiscard]] bool IsSounding(const Mix_Chunk* chunk) const;
+    /// Frees every long clip but `keep` that no channel plays.
+    void DropSilentLongClips(const Mix_Chunk* keep);
     int SourceChannel(const AudioSource& source);
     int FreeEffectChannel();
     void Grow(int sourceChannels, int effectChannels);
@@ -61,6 +71,7 @@ private:
     std::vector<Mix_Chunk*> m_chunks;
     std::vector<std::string> m_chunkNames;
     std::vector<bool> m_tried;
+    std::vector<bool> m_long; ///< read on first play, not at loading, and freed while silent
     std::unordered_map<const AudioSource*, int> m_sourceChannels;
     std::vector<ChannelUse> m_channels;
     std::vector<int> m_freeSourceChannels;

@@ -20,10 +20,10 @@
 namespace snow::test {
 namespace {
 
-/// Three seconds of a quiet sine as a 16-bit mono WAV file: long enough to be still sounding when checked.
-void WriteTone(const std::string& path, float hertz) {
+/// Seconds of a quiet sine as a 16-bit mono WAV file: three are long enough to be still sounding when checked.
+void WriteTone(const std::string& path, float hertz, uint32_t seconds = 3) {
     constexpr uint32_t kRate = 22050;
-    std::vector<int16_t> samples(3 * kRate);
+    std::vector<int16_t> samples(seconds * kRate);
     for (size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * 3.14159265 * hertz * static_cast<double>(i) / kRate));
     }
@@ -47,9 +47,11 @@ void WriteTone(const std::string& path, float hertz) {
     WriteFile(path, wav);
 }
 
-constexpr const char* kScene = R"({"assets": {"clips": ["hum", "blip"]}, "objects": [
+constexpr const char* kScene = R"({"assets": {"clips": ["hum", "blip", "tune", "song"]}, "objects": [
     {"name": "Music", "components": [{"type": "AudioSource", "clip": "hum", "loop": true}]},
-    {"name": "Other", "components": [{"type": "AudioSource", "clip": "hum", "loop": true}]}
+    {"name": "Other", "components": [{"type": "AudioSource", "clip": "hum", "loop": true}]},
+    {"name": "Tune", "components": [{"type": "AudioSource", "clip": "tune", "loop": true}]},
+    {"name": "Song", "components": [{"type": "AudioSource", "clip": "song", "loop": true}]}
 ]})";
 
 /// The mixer on SDL's dummy audio driver (real channels, no sound card), with the scene's sources on it.
@@ -63,6 +65,9 @@ protected:
         std::filesystem::create_directories(dir + "/sounds");
         WriteTone(dir + "/sounds/hum.wav", 220.0f);
         WriteTone(dir + "/sounds/blip.wav", 880.0f);
+        // Music tracks: long enough to be read only when they play.
+        WriteTone(dir + "/sounds/tune.wav", 330.0f, 8);
+        WriteTone(dir + "/sounds/song.wav", 440.0f, 8);
         m_scene = std::make_unique<HeadlessScene>();
         ASSERT_TRUE(m_scene->MustLoad(kScene));
         m_audio = std::make_unique<SdlAudio>(m_scene->GetEngine().GetAssets(), dir + "/sounds");
@@ -100,6 +105,38 @@ protected:
     AudioSource* other = nullptr;
     AudioClip blip;
 };
+
+TEST_F(SdlMixer, AMusicTrackIsReadWhenItPlaysAndLetGoOnceAnotherStartsWhileItIsSilent) {
+    const AssetTable& assets = m_scene->GetEngine().GetAssets();
+    const AudioClip tuneClip = assets.FindClip("tune");
+    const AudioClip songClip = assets.FindClip("song");
+    auto* tune = m_scene->Get<AudioSource>("Tune");
+    auto* song = m_scene->Get<AudioSource>("Song");
+    EXPECT_TRUE(m_audio->LoadClip(blip));
+    EXPECT_TRUE(m_audio->IsLoaded(blip)) << "an effect is read at loading";
+    EXPECT_TRUE(m_audio->LoadClip(tuneClip)) << "its file is there";
+    EXPECT_FALSE(m_audio->IsLoaded(tuneClip)) << "a track waits for its first play";
+
+    tune->Play();
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip));
+    EXPECT_TRUE(m_audio->IsPlaying(*tune));
+    song->Play();
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip)) << "both sound, so both stay";
+    EXPECT_TRUE(m_audio->IsPlaying(*tune));
+
+    tune->Stop();
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip)) << "let go only when another track starts";
+    song->Play();
+    EXPECT_FALSE(m_audio->IsLoaded(tuneClip));
+    EXPECT_TRUE(m_audio->IsPlaying(*song));
+    EXPECT_FALSE(m_audio->IsPlaying(*tune));
+
+    tune->Play();
+    EXPECT_TRUE(m_audio->IsPlaying(*tune)) << "read again";
+    EXPECT_TRUE(m_audio->IsLoaded(songClip)) << "the other one still sounds";
+    EXPECT_TRUE(m_audio->IsPlaying(*song));
+    EXPECT_TRUE(m_audio->IsLoaded(blip)) << "effects are never let go";
+}
 
 TEST_F(SdlMixer, ASourcesVolumeReachesEverythingItStillPlays) {
     music->Play();
