@@ -25,6 +25,11 @@ Color Multiply(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
+// Glyphs made in their colour are left only their alpha to apply; white ones take the colour too.
+Color GlyphTint(Color colour, bool baked, float alpha) {
+    return baked ? Color{1.0f, 1.0f, 1.0f, alpha} : Color{colour.r, colour.g, colour.b, alpha};
+}
+
 // Bars beside the virtual screen when the window's shape differs from it.
 constexpr SDL_Color kBarColor{12, 18, 28, 255};
 
@@ -350,12 +355,10 @@ void SdlRenderer::DrawText(const Text& text, const ViewTransform& view) {
     if (pic->outline) {
         const float grow = static_cast<float>(2 * pic->outlineWidth) * fit;
         const Quad ring{placed, {(w + grow) * scale.x, (h + grow) * scale.y}, rotation};
-        Color outline = text.outlineColor;
-        outline.a *= alpha;
-        DrawQuad(pic->outline, ring, 1.0f, outline);
+        DrawQuad(pic->outline, ring, 1.0f, GlyphTint(text.outlineColor, pic->baked, text.outlineColor.a * alpha));
     }
     const Quad q{placed, {w * scale.x, h * scale.y}, rotation};
-    DrawQuad(pic->fill, q, 1.0f, {text.color.r, text.color.g, text.color.b, alpha});
+    DrawQuad(pic->fill, q, 1.0f, GlyphTint(text.color, pic->baked, alpha));
     for (size_t i = firstOp; i < m_ops.size(); ++i) {
         m_ops[i].still = false;
     }

@@ -32,6 +32,13 @@ std::string FontPath(bool bold) {
     return base + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
 }
 
+// A colour that has held this long is taken to stay: it is made into the text's picture.
+constexpr uint64_t kTintSettleFrames = 30;
+
+Uint8 Channel8(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
 int OutlineWidth(int32_t fontSize) {
     return std::max(1, fontSize / 16);
 }
@@ -563,7 +570,7 @@ bool TextureCache::HasFonts() {
     return Font(36, false, 0) != nullptr;
 }
 
-bool TextureCache::MakeText(TextEntry& e) {
+bool TextureCache::MakeText(TextEntry& e, bool bake) {
     FreeText(e);
     ++m_textsMade;
     const auto toPixels = [&](int virtualUnits) {
@@ -578,18 +585,20 @@ bool TextureCache::MakeText(TextEntry& e) {
     } else if (e.align == static_cast<int32_t>(TextAlign::Right)) {
         wrapAlign = TTF_WRAPPED_ALIGN_RIGHT;
     }
-    const SDL_Color white{255, 255, 255, 255};
-    auto render = [&](int outlinePx, int wrap) -> SDL_Surface* {
+    const Rgb8 fillRgb = bake ? e.colours.fill : Rgb8{};
+    const Rgb8 outlineRgb = bake ? e.colours.outline : Rgb8{};
+    auto render = [&](int outlinePx, int wrap, Rgb8 rgb) -> SDL_Surface* {
         TTF_Font* font = Font(fontPx, e.bold, outlinePx);
         if (!font) {
             return nullptr;
         }
         TTF_SetFontWrappedAlign(font, wrapAlign);
         const bool multiLine = wrap > 0 || e.text.find('\n') != std::string::npos;
-        return multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), white, static_cast<Uint32>(wrap))
-                         : TTF_RenderUTF8_Blended(font, e.text.c_str(), white);
+        const SDL_Color colour{rgb.r, rgb.g, rgb.b, 255};
+        return multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), colour, static_cast<Uint32>(wrap))
+                         : TTF_RenderUTF8_Blended(font, e.text.c_str(), colour);
     };
-    SDL_Surface* fill = render(0, wrapPx);
+    SDL_Surface* fill = render(0, wrapPx, fillRgb);
     if (!fill) {
         return false;
     }
@@ -600,13 +609,15 @@ bool TextureCache::MakeText(TextEntry& e) {
     if (outline > 0) {
         // The outline glyphs are wider by the outline on each side; wrapping them that much wider keeps the same
         // line breaks as the fill.
-        SDL_Surface* ring = render(outline, wrapPx > 0 ? wrapPx + 2 * outline : 0);
+        SDL_Surface* ring = render(outline, wrapPx > 0 ? wrapPx + 2 * outline : 0, outlineRgb);
         if (ring) {
             e.picture.outline = MakeTexture(m_renderer, ring);
             e.picture.outlineWidth = static_cast<float>(outline) / e.pixelScale;
             SDL_FreeSurface(ring);
         }
     }
+    e.picture.baked = bake;
+    e.bakedColours = e.colours;
     return e.picture.fill != nullptr;
 }
 
@@ -621,9 +632,22 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
     e.lastUsed = m_frame;
     const bool outlined = text.outlineColor.a > 0.0f;
     const auto align = static_cast<int32_t>(text.alignment);
+    const TextColours colours{{Channel8(text.color.r), Channel8(text.color.g), Channel8(text.color.b)},
+                              {Channel8(text.outlineColor.r), Channel8(text.outlineColor.g),
+                               Channel8(text.outlineColor.b)}};
+    if (!e.picture.fill || colours != e.colours) {
+        // A colour that held a while and changes once (a button's state) is baked again at once; one that changed
+        // lately may be on its way somewhere (a tween): white glyphs are tinted when drawn until it holds again,
+        // rather than a picture made every frame.
+        e.bakeAtOnce = !e.picture.fill || m_frame - e.coloursSince >= kTintSettleFrames;
+        e.colours = colours;
+        e.coloursSince = m_frame;
+    }
+    const bool bake = m_bakeTints && (e.bakeAtOnce || m_frame - e.coloursSince >= kTintSettleFrames);
     const bool same = e.picture.fill && e.version == text.Version() && e.fontSize == text.fontSize &&
                       e.bold == text.bold && e.align == align && e.wrapWidth == wrapWidth && e.outlined == outlined &&
-                      e.pixelScale == pixelScale && e.text == text.Value();
+                      e.pixelScale == pixelScale && e.text == text.Value() && e.picture.baked == bake &&
+                      (!bake || e.bakedColours == colours);
     if (same) {
         return &e.picture;
     }
@@ -635,7 +659,7 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
     e.wrapWidth = wrapWidth;
     e.pixelScale = pixelScale;
     e.outlined = outlined;
-    return MakeText(e) ? &e.picture : nullptr;
+    return MakeText(e, bake) ? &e.picture : nullptr;
 }
 
 void TextureCache::EndFrame() {

@@ -71,11 +71,14 @@ public:
     std::vector<Sprite> TakeMissing();
 
     struct TextPicture {
-        SDL_Texture* fill = nullptr;    ///< white glyphs, tinted when drawn
-        SDL_Texture* outline = nullptr; ///< white outline glyphs, or null
+        SDL_Texture* fill = nullptr;    ///< the glyphs, in the text's colour when `baked`, else white
+        SDL_Texture* outline = nullptr; ///< the outline glyphs, likewise, or null
         float width = 0.0f;             ///< of the fill, in virtual units (pixels at the text's font size)
         float height = 0.0f;
         float outlineWidth = 0.0f; ///< the outline texture is this much larger on every side, in virtual units
+        /// The glyphs hold the text's and the outline's colours (not their alpha), so that a text at full alpha is
+        /// a plain blend; otherwise they are white and tinted when drawn.
+        bool baked = false;
     };
     /// The picture of a text component laid out to wrap at `wrapWidth` (0: only at line breaks); null for an empty
     /// text or when no font could be opened.
@@ -84,6 +87,9 @@ public:
     const TextPicture* TextFor(const Text& text, int wrapWidth, float pixelScale = 1.0f);
     /// Called once a frame: frees text pictures that have not been drawn for a while (their texts are gone).
     void EndFrame();
+    /// Whether a colour that holds is made into the cached picture (a plain blend when drawn) rather than tinted
+    /// every time it is drawn. On by default; off tints every draw (tests compare the two).
+    void SetBakeTints(bool bake) { m_bakeTints = bake; }
 
     [[nodiscard]] float AlphaAt(Sprite sprite, float u, float v) const override;
 
@@ -127,6 +133,18 @@ private:
         std::vector<uint8_t> alpha;
         std::string error;
     };
+    /// A colour as drawn, 8 bits a channel, without its alpha.
+    struct Rgb8 {
+        uint8_t r = 255;
+        uint8_t g = 255;
+        uint8_t b = 255;
+        bool operator==(const Rgb8&) const = default;
+    };
+    struct TextColours {
+        Rgb8 fill;
+        Rgb8 outline;
+        bool operator==(const TextColours&) const = default;
+    };
     struct TextEntry {
         uint32_t version = 0;
         std::string text;
@@ -136,6 +154,10 @@ private:
         int wrapWidth = 0;
         float pixelScale = 1.0f;
         bool outlined = false;
+        TextColours colours;       ///< the colours asked for lately, and the frame since which they hold
+        uint64_t coloursSince = 0;
+        bool bakeAtOnce = true;    ///< the colours changed after holding a while: made into the picture at once
+        TextColours bakedColours;  ///< what the picture holds when baked
         TextPicture picture;
         uint64_t lastUsed = 0;
     };
@@ -164,7 +186,7 @@ private:
     void FreeSprite(SpriteEntry& e) const;
     static void FreeText(TextEntry& e);
     _TTF_Font* Font(int32_t size, bool bold, int outline);
-    bool MakeText(TextEntry& e);
+    bool MakeText(TextEntry& e, bool bake);
 
     SDL_Renderer* m_renderer;
     const AssetTable& m_assets;
@@ -187,6 +209,7 @@ private:
     size_t m_resizesOut = 0; ///< queued or being made, not yet put in
     bool m_resizeStop = false;
     bool m_fontWarned = false;
+    bool m_bakeTints = true;
 };
 
 } // namespace snow

@@ -289,9 +289,27 @@ TEST(SdlRendererTextLayout, MakesATextPictureOnlyWhenTheTextChanges) {
     text->SetText("120");
     s.Step();
     EXPECT_EQ(cache.TextPicturesMade(), first + 1);
+    // The colour is made into the picture once it holds; one that keeps changing is a tint when drawn instead of
+    // a picture made every frame.
     text->color = {1.0f, 0.0f, 0.0f, 1.0f};
     s.Step();
-    EXPECT_EQ(cache.TextPicturesMade(), first + 1) << "colour is a tint when drawing, not a new picture";
+    EXPECT_EQ(cache.TextPicturesMade(), first + 2) << "a colour that changed soon after the first: white glyphs";
+    for (int i = 0; i < 10; ++i) {
+        text->color = {1.0f, 0.1f * static_cast<float>(i), 0.0f, 1.0f};
+        s.Step();
+    }
+    EXPECT_EQ(cache.TextPicturesMade(), first + 2) << "a changing colour is tinted when drawn";
+    s.Step(30);
+    EXPECT_EQ(cache.TextPicturesMade(), first + 3) << "made in its colour once that holds";
+    s.Step(10);
+    EXPECT_EQ(cache.TextPicturesMade(), first + 3);
+    text->color = {0.0f, 0.0f, 1.0f, 1.0f};
+    s.Step(10);
+    EXPECT_EQ(cache.TextPicturesMade(), first + 4) << "a colour that held changes once: made in the new one at once";
+    text->color.a = 0.5f;
+    text->CrossFadeAlpha(0.5f, 0.0f, true);
+    s.Step(10);
+    EXPECT_EQ(cache.TextPicturesMade(), first + 4) << "alpha is applied when drawing";
     s.Scene().Find("Score")->SetActive(false);
     s.Step(200);
     EXPECT_EQ(cache.TextPicturesCached(), 0u) << "pictures of texts no longer drawn are let go";

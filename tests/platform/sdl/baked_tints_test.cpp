@@ -1,0 +1,137 @@
+// A colour that holds is made into the cached picture, so that drawing it is a plain blend; the picture must be the
+// one that tinting every draw gives.
+//
+// Tolerance: SDL's plain blend (the fast path baking buys) rounds its blend a little differently from its tinted
+// one (which divides by 255 where the fast path shifts by 8), so a pixel that is partly covered may come out one or
+// two steps off in a channel; nothing else may differ.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "offscreen_scene.h"
+#include "platform/sdl/offscreen_target.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/ui.h"
+#include "support/rendered_game.h"
+
+namespace snow::test {
+namespace {
+
+constexpr int kMostChannelStep = 2;
+
+struct Difference {
+    size_t pixels = 0; ///< pixels that differ at all
+    int largest = 0;   ///< the largest step in any one channel
+};
+
+Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    Difference d;
+    if (a.size() != b.size()) {
+        d.pixels = a.size() + b.size();
+        d.largest = 255;
+        return d;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        ++d.pixels;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int ca = static_cast<int>((a[i] >> shift) & 0xFFu);
+            const int cb = static_cast<int>((b[i] >> shift) & 0xFFu);
+            d.largest = std::max(d.largest, std::abs(ca - cb));
+        }
+    }
+    return d;
+}
+
+/// The frame as drawn with baked tints, and again with every tint applied when drawing.
+Difference BakedAgainstTinted(RenderedGame& g) {
+    TextureCache& textures = g.Pictures().Textures();
+    g.Redraw();
+    const std::vector<uint32_t> baked = g.Screen();
+    textures.SetBakeTints(false);
+    g.Redraw();
+    const std::vector<uint32_t> tinted = g.Screen();
+    textures.SetBakeTints(true);
+    g.Redraw();
+    EXPECT_EQ(Compare(baked, g.Screen()).pixels, 0u) << "baked again, the same picture";
+    return Compare(baked, tinted);
+}
+
+std::vector<uint32_t> Screen(OffscreenScene& s) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < 1280; ++y) {
+        for (int x = 0; x < 720; ++x) {
+            out.push_back(s.Pictures().Target().PixelAt(x, y));
+        }
+    }
+    return out;
+}
+
+// Texts in a colour, outlined, half faded, and one whose colour is on its way somewhere, over a picture and the sky.
+TEST(BakedTints, TextsInEveryStateAreDrawnAsWithTintedDraws) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "half"]}, "objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
+        {"name": "Back", "size": [720, 500], "components": [{"type": "Image", "sprite": "half"}]},
+        {"name": "Coloured", "position": [0, 200], "size": [600, 80],
+         "components": [{"type": "Text", "text": "Coloured 123", "fontSize": 60, "color": "#e8453c"}]},
+        {"name": "Outlined", "position": [0, 0], "size": [600, 80],
+         "components": [{"type": "Text", "text": "Outlined 456", "fontSize": 60, "bold": true, "color": "#ffd23f",
+                         "outlineColor": "#a3261f"}]},
+        {"name": "Faded", "position": [0, -200], "size": [600, 80],
+         "components": [{"type": "Text", "text": "Faded 789", "fontSize": 60, "color": "#35597acc",
+                         "outlineColor": "#ffffff"}]},
+        {"name": "Changing", "position": [0, -400], "size": [600, 80],
+         "components": [{"type": "Text", "text": "Changing", "fontSize": 60, "color": "#1d3b5a"}]}
+    ]})"));
+    s.Scene().Get<Text>("Faded")->CrossFadeAlpha(0.5f, 0.0f, true);
+    TextureCache& textures = s.Pictures().Textures();
+    Text* changing = s.Scene().Get<Text>("Changing");
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame >= 5 && frame < 15) {
+            changing->color = {0.1f * static_cast<float>(frame - 5), 0.5f, 0.2f, 1.0f}; // a colour tween
+        }
+        s.Step();
+        if (frame % 4 != 0) {
+            continue;
+        }
+        const std::vector<uint32_t> baked = Screen(s);
+        textures.SetBakeTints(false);
+        s.Step();
+        const Difference d = Compare(baked, Screen(s));
+        textures.SetBakeTints(true);
+        EXPECT_GT(d.pixels, 0u) << "frame " << frame << ": the texts were drawn the same way both times";
+        EXPECT_LE(d.largest, kMostChannelStep) << "frame " << frame;
+    }
+}
+
+TEST(BakedTints, TheTitleIsDrawnAsWithTintedDraws) {
+    RenderedGame g(/*autoplay=*/false, /*online=*/true);
+    ASSERT_TRUE(g.Ready());
+    g.Session().RunSeconds(1.5);
+    const Difference d = BakedAgainstTinted(g);
+    EXPECT_LE(d.largest, kMostChannelStep);
+}
+
+TEST(BakedTints, ARunFrameIsDrawnAsWithTintedDraws) {
+    RenderedGame g(/*autoplay=*/true, /*online=*/true);
+    ASSERT_TRUE(g.Ready());
+    g.Session().RunSeconds(0.5);
+    ASSERT_TRUE(g.Session().Call("MenuManager", "PushMenu", "MainMenuScene", true));
+    g.Session().RunSeconds(8.0);
+    for (int frame = 0; frame < 3; ++frame) {
+        g.Session().Frame();
+        const Difference d = BakedAgainstTinted(g);
+        EXPECT_LE(d.largest, kMostChannelStep) << "frame " << frame;
+    }
+}
+
+} // namespace
+} // namespace snow::test
