@@ -38,7 +38,10 @@ constexpr Color kNoCameraBackground{0.85f, 0.93f, 1.0f, 1.0f};
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures) : m_renderer(renderer), m_textures(textures) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures)
+    : m_renderer(renderer), m_textures(textures), m_tints(renderer) {
+    SDL_RendererInfo info{};
+    m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_items.reserve(512);
     m_ops.reserve(512);
     m_lastOps.reserve(512);
@@ -86,7 +89,13 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     m_lastOps = m_ops;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_textures.EndFrame();
+    m_tints.EndFrame(m_textures.SpriteGeneration());
     ++m_frames;
+}
+
+void SdlRenderer::SetBakeTints(bool bake) {
+    m_bakeTints = bake;
+    m_textures.SetBakeTints(bake);
 }
 
 void SdlRenderer::ClearAndFill(Color background, bool fill) {
@@ -116,7 +125,8 @@ void SdlRenderer::ExecuteFrame(Color background) {
         const uint64_t generation = m_textures.SpriteGeneration();
         const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= m_ops.size() &&
                           std::equal(m_stillOps.begin(), m_stillOps.end(), m_ops.begin()) &&
-                          m_stillBackground == background && m_stillGeneration == generation;
+                          m_stillBackground == background && m_stillGeneration == generation &&
+                          m_stillTintGeneration == m_tints.Generation();
         // Worth keeping once the still part covers about a screen's worth of pixels; a kept picture that is
         // outgrown by a longer still part is made again after a while, not every frame.
         double covered = 0.0;
@@ -179,6 +189,7 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     m_stillOps.assign(m_ops.begin(), m_ops.begin() + static_cast<ptrdiff_t>(count));
     m_stillBackground = background;
     m_stillGeneration = m_textures.SpriteGeneration();
+    m_stillTintGeneration = m_tints.Generation();
     m_stillBuiltFrame = m_frames;
 }
 
@@ -237,7 +248,39 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     } else {
         op.kind = op.angle == 0.0 ? DrawOp::Kind::Fill : DrawOp::Kind::TurnedFill;
     }
+    // Text pictures bake their own colour; a sprite's picture or a rectangle is baked here.
+    if (!texture || !sprite.IsNone()) {
+        BakeTint(op);
+    }
     m_ops.push_back(op);
+}
+
+void SdlRenderer::BakeTint(DrawOp& op) {
+    const bool tinted = op.r != 255 || op.g != 255 || op.b != 255 || op.a != 255;
+    if (!m_bakeTints || !m_software || !tinted || !op.blend || op.angle != 0.0 || op.partial) {
+        return;
+    }
+    // The software renderer draws at whole pixels, cutting a rectangle's fractions off; the copy covers the same.
+    const int w = static_cast<int>(op.w);
+    const int h = static_cast<int>(op.h);
+    if (op.kind == DrawOp::Kind::Copy &&
+        (op.flip != 0 || static_cast<float>(op.srcW) != op.w || static_cast<float>(op.srcH) != op.h)) {
+        return; // a scaled or mirrored picture: tinting it as it is drawn is not the cost that matters there
+    }
+    if (op.kind != DrawOp::Kind::Copy && op.kind != DrawOp::Kind::Fill) {
+        return;
+    }
+    SDL_Texture* baked = m_tints.Find(op.texture, w, h, {op.r, op.g, op.b, op.a});
+    if (!baked) {
+        return;
+    }
+    op.kind = DrawOp::Kind::Copy;
+    op.texture = baked;
+    op.srcW = w;
+    op.srcH = h;
+    op.w = static_cast<float>(w);
+    op.h = static_cast<float>(h);
+    op.r = op.g = op.b = op.a = 255;
 }
 
 void SdlRenderer::Execute(const DrawOp& op) {

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/ref.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/tint_cache.h"
 #include "platform/view.h"
 
 struct SDL_Renderer;
@@ -47,6 +48,12 @@ public:
     void SetKeepStillLayers(bool keep) { m_keepStill = keep; }
     /// How many of the last frame's draw operations came from the kept picture.
     [[nodiscard]] size_t StillOpsReused() const { return m_stillReused; }
+
+    /// Whether a tint that holds is made into a cached picture (texts always; sprites and translucent rectangles on
+    /// a software renderer, where a tinted draw costs several plain ones) so that it is drawn with a plain blend.
+    /// On by default; off tints every draw.
+    void SetBakeTints(bool bake);
+    [[nodiscard]] const TintCache& Tints() const { return m_tints; }
 
 private:
     /// One SDL drawing call, as decided from an item: frames are compared operation by operation to find what
@@ -95,8 +102,14 @@ private:
     void BuildStillPicture(Color background, size_t count);
     void ClearAndFill(Color background, bool fill);
 
+    /// Puts a tinted copy of the operation's picture, or a picture of its rectangle, in its place where one is kept.
+    void BakeTint(DrawOp& op);
+
     SDL_Renderer* m_renderer;
     TextureCache& m_textures;
+    TintCache m_tints;
+    bool m_software = false;
+    bool m_bakeTints = true;
     Letterbox m_letterbox;
     FrameViews m_views;
     std::vector<DrawItem> m_items;
@@ -121,6 +134,7 @@ private:
     std::vector<DrawOp> m_stillOps;
     Color m_stillBackground{};
     uint64_t m_stillGeneration = 0;
+    uint64_t m_stillTintGeneration = 0;
     uint64_t m_stillBuiltFrame = 0;
     size_t m_stillReused = 0;
 };

@@ -1,9 +1,10 @@
 // A colour that holds is made into the cached picture, so that drawing it is a plain blend; the picture must be the
 // one that tinting every draw gives.
 //
-// Tolerance: SDL's plain blend (the fast path baking buys) rounds its blend a little differently from its tinted
-// one (which divides by 255 where the fast path shifts by 8), so a pixel that is partly covered may come out one or
-// two steps off in a channel; nothing else may differ.
+// Tolerance: SDL's plain blend (the fast path baking buys) rounds a little differently from its tinted blend and
+// its blended fill (which divide by 255 where the fast path shifts by 8), so a partly covered pixel may come out one
+// or two steps off in a colour channel; nothing else may differ. The output's alpha byte is left out: the screen
+// shows none (a saved frame is made opaque), and the two blends write it differently.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,11 +38,11 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
         return d;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) {
+        if (((a[i] ^ b[i]) & 0xFFFFFFu) == 0) {
             continue;
         }
         ++d.pixels;
-        for (int shift = 0; shift < 32; shift += 8) {
+        for (int shift = 0; shift < 24; shift += 8) {
             const int ca = static_cast<int>((a[i] >> shift) & 0xFFu);
             const int cb = static_cast<int>((b[i] >> shift) & 0xFFu);
             d.largest = std::max(d.largest, std::abs(ca - cb));
@@ -52,13 +53,13 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 
 /// The frame as drawn with baked tints, and again with every tint applied when drawing.
 Difference BakedAgainstTinted(RenderedGame& g) {
-    TextureCache& textures = g.Pictures().Textures();
+    SdlRenderer& renderer = g.Pictures().Renderer();
     g.Redraw();
     const std::vector<uint32_t> baked = g.Screen();
-    textures.SetBakeTints(false);
+    renderer.SetBakeTints(false);
     g.Redraw();
     const std::vector<uint32_t> tinted = g.Screen();
-    textures.SetBakeTints(true);
+    renderer.SetBakeTints(true);
     g.Redraw();
     EXPECT_EQ(Compare(baked, g.Screen()).pixels, 0u) << "baked again, the same picture";
     return Compare(baked, tinted);
@@ -92,7 +93,7 @@ TEST(BakedTints, TextsInEveryStateAreDrawnAsWithTintedDraws) {
          "components": [{"type": "Text", "text": "Changing", "fontSize": 60, "color": "#1d3b5a"}]}
     ]})"));
     s.Scene().Get<Text>("Faded")->CrossFadeAlpha(0.5f, 0.0f, true);
-    TextureCache& textures = s.Pictures().Textures();
+    SdlRenderer& renderer = s.Pictures().Renderer();
     Text* changing = s.Scene().Get<Text>("Changing");
     for (int frame = 0; frame < 40; ++frame) {
         if (frame >= 5 && frame < 15) {
@@ -103,13 +104,43 @@ TEST(BakedTints, TextsInEveryStateAreDrawnAsWithTintedDraws) {
             continue;
         }
         const std::vector<uint32_t> baked = Screen(s);
-        textures.SetBakeTints(false);
+        renderer.SetBakeTints(false);
         s.Step();
         const Difference d = Compare(baked, Screen(s));
-        textures.SetBakeTints(true);
+        renderer.SetBakeTints(true);
         EXPECT_GT(d.pixels, 0u) << "frame " << frame << ": the texts were drawn the same way both times";
         EXPECT_LE(d.largest, kMostChannelStep) << "frame " << frame;
     }
+}
+
+// A translucent picture and a translucent rectangle that hold are drawn from tinted copies; a fading picture is
+// tinted as it is drawn; copies of what is no longer drawn are let go.
+TEST(BakedTints, PicturesAndRectanglesThatHoldAreDrawnFromCopies) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "half"]}, "objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
+        {"name": "Back", "size": [720, 500], "components": [{"type": "Image", "sprite": "half"}]},
+        {"name": "Glass", "position": [0, 100], "size": [100, 100],
+         "components": [{"type": "Image", "sprite": "red", "color": "#80ff40b0"}]},
+        {"name": "Strip", "position": [0, 0], "size": [720, 110],
+         "components": [{"type": "Image", "color": "#1d3b5af2"}]},
+        {"name": "Fading", "position": [0, -100], "size": [100, 100],
+         "components": [{"type": "Image", "sprite": "red", "color": "#ffffffcc"}]}
+    ]})"));
+    s.Scene().Get<Image>("Fading")->CrossFadeAlpha(0.0f, 5.0f, true);
+    SdlRenderer& renderer = s.Pictures().Renderer();
+    s.Step(40);
+    EXPECT_EQ(renderer.Tints().PicturesKept(), 2u) << "the glass and the strip, not the fading picture";
+    const std::vector<uint32_t> baked = Screen(s);
+    renderer.SetBakeTints(false);
+    s.Step();
+    const Difference d = Compare(baked, Screen(s));
+    renderer.SetBakeTints(true);
+    EXPECT_GT(d.pixels, 0u);
+    EXPECT_LE(d.largest, kMostChannelStep);
+    s.Scene().Find("Glass")->SetActive(false);
+    s.Step(200);
+    EXPECT_EQ(renderer.Tints().PicturesKept(), 1u) << "the hidden glass's copy is let go";
 }
 
 TEST(BakedTints, TheTitleIsDrawnAsWithTintedDraws) {
@@ -128,6 +159,7 @@ TEST(BakedTints, ARunFrameIsDrawnAsWithTintedDraws) {
     g.Session().RunSeconds(8.0);
     for (int frame = 0; frame < 3; ++frame) {
         g.Session().Frame();
+        EXPECT_GE(g.Pictures().Renderer().Tints().PicturesKept(), 2u) << "the translucent ghost and the banner's strip";
         const Difference d = BakedAgainstTinted(g);
         EXPECT_LE(d.largest, kMostChannelStep) << "frame " << frame;
     }

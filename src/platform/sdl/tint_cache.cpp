@@ -1,0 +1,131 @@
+#include "platform/sdl/tint_cache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace snow {
+
+namespace {
+
+// Half a second drawn alike is a tint that holds, not a fade under way.
+constexpr int kSettleFrames = 30;
+// A copy not drawn for this long belongs to something gone or hidden.
+constexpr uint64_t kKeepFrames = 120;
+// Tints and rectangles watched at once; past that, new ones are simply tinted as they are drawn.
+constexpr size_t kMostEntries = 64;
+// Every copy together: a quarter of a 1080 x 1920 window (about 2 MB).
+constexpr int64_t kPixelBudget = 1080 * 1920 / 4;
+
+} // namespace
+
+TintCache::TintCache(SDL_Renderer* renderer) : m_renderer(renderer) {
+    m_entries.reserve(kMostEntries);
+}
+
+TintCache::~TintCache() {
+    for (Entry& e : m_entries) {
+        Free(e);
+    }
+}
+
+void TintCache::Free(Entry& e) {
+    if (e.baked) {
+        SDL_DestroyTexture(e.baked);
+        e.baked = nullptr;
+        m_pixelsKept -= static_cast<int64_t>(e.w) * e.h;
+        ++m_generation;
+    }
+}
+
+size_t TintCache::PicturesKept() const {
+    return static_cast<size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.baked != nullptr; }));
+}
+
+SDL_Texture* TintCache::Find(SDL_Texture* source, int w, int h, Tint tint) {
+    if (w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    const auto same = [&](const Entry& e) { return e.source == source && e.w == w && e.h == h; };
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return same(e) && e.tint == tint; });
+    if (it == m_entries.end()) {
+        // A tint on its way somewhere (a fade) takes over its own entry of the last frame rather than a new one.
+        it = std::find_if(m_entries.begin(), m_entries.end(),
+                          [&](const Entry& e) { return same(e) && e.lastFrame + 1 == m_frame; });
+        if (it != m_entries.end()) {
+            Free(*it);
+            it->tint = tint;
+            it->frames = 0;
+        } else if (m_entries.size() < kMostEntries) {
+            m_entries.push_back({source, w, h, tint, nullptr, 0, 0});
+            it = m_entries.end() - 1;
+        } else {
+            return nullptr;
+        }
+    }
+    Entry& e = *it;
+    if (e.lastFrame != m_frame) {
+        e.frames = e.lastFrame + 1 == m_frame ? e.frames + 1 : 1;
+        e.lastFrame = m_frame;
+    }
+    const int64_t pixels = static_cast<int64_t>(w) * h;
+    if (!e.baked && e.frames >= kSettleFrames && m_pixelsKept + pixels <= kPixelBudget) {
+        e.baked = Make(e);
+        if (e.baked) {
+            m_pixelsKept += pixels;
+        }
+    }
+    return e.baked;
+}
+
+SDL_Texture* TintCache::Make(const Entry& e) const {
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
+    if (!t) {
+        return nullptr;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(m_renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(m_renderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(m_renderer) == SDL_TRUE;
+    if (SDL_SetRenderTarget(m_renderer, t) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    // Written, not blended: the copy holds the tinted colour and alpha, straight, as the tinted draw would blend
+    // them.
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    if (e.source) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(m_renderer);
+        SDL_SetTextureColorMod(e.source, e.tint.r, e.tint.g, e.tint.b);
+        SDL_SetTextureAlphaMod(e.source, e.tint.a);
+        SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(m_renderer, e.source, nullptr, nullptr);
+        SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, e.tint.r, e.tint.g, e.tint.b, e.tint.a);
+        SDL_RenderClear(m_renderer);
+    }
+    SDL_SetRenderTarget(m_renderer, target);
+    SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+void TintCache::EndFrame(uint64_t sourceGeneration) {
+    const bool sourcesFreed = sourceGeneration != m_sourceGeneration;
+    m_sourceGeneration = sourceGeneration;
+    std::erase_if(m_entries, [&](Entry& e) {
+        const bool gone = m_frame - e.lastFrame > kKeepFrames || (sourcesFreed && e.source);
+        if (gone) {
+            Free(e);
+        }
+        return gone;
+    });
+    ++m_frame;
+}
+
+} // namespace snow
