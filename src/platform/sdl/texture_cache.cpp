@@ -13,6 +13,7 @@
 #include "platform/bounded_read.h"
 #include "platform/log.h"
 #include "platform/sdl/svg_decoder.h"
+#include "platform/sdl/tint_cache.h"
 #include "platform/svg_check.h"
 #include "platform/ui.h"
 
@@ -32,12 +33,12 @@ std::string FontPath(bool bold) {
     return base + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
 }
 
-// A colour that has held this long is taken to stay: it is made into the text's picture.
-constexpr uint64_t kTintSettleFrames = 30;
-
 Uint8 Channel8(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
+
+// A text's colour that has held this long is made into its picture, as a sprite's tint is.
+constexpr uint64_t kTintSettleFrames = TintCache::kSettleFrames;
 
 int OutlineWidth(int32_t fontSize) {
     return std::max(1, fontSize / 16);

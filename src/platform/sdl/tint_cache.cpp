@@ -8,8 +8,6 @@ namespace snow {
 
 namespace {
 
-// Half a second drawn alike is a tint that holds, not a fade under way.
-constexpr int kSettleFrames = 30;
 // A copy not drawn for this long belongs to something gone or hidden.
 constexpr uint64_t kKeepFrames = 120;
 // Tints and rectangles watched at once; past that, new ones are simply tinted as they are drawn.
@@ -48,7 +46,8 @@ SDL_Texture* TintCache::Find(SDL_Texture* source, int w, int h, Tint tint) {
         return nullptr;
     }
     const auto same = [&](const Entry& e) { return e.source == source && e.w == w && e.h == h; };
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return same(e) && e.tint == tint; });
+    auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return same(e) && e.tint == tint; });
     if (it == m_entries.end()) {
         // A tint on its way somewhere (a fade) takes over its own entry of the last frame rather than a new one.
         it = std::find_if(m_entries.begin(), m_entries.end(),

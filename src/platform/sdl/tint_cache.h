@@ -24,6 +24,9 @@ public:
         bool operator==(const Tint&) const = default;
     };
 
+    /// Frames a tint must be drawn alike to be taken as holding: half a second, not a fade under way.
+    static constexpr int kSettleFrames = 30;
+
     explicit TintCache(SDL_Renderer* renderer);
     ~TintCache();
     TintCache(const TintCache&) = delete;
@@ -46,7 +49,7 @@ private:
         int h = 0;
         Tint tint;
         SDL_Texture* baked = nullptr;
-        int frames = 0;        ///< frames in a row it was asked for
+        int frames = 0; ///< frames in a row it was asked for
         uint64_t lastFrame = 0;
     };
     SDL_Texture* Make(const Entry& e) const;

@@ -51,28 +51,37 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return d;
 }
 
-/// The frame as drawn with baked tints, and again with every tint applied when drawing.
-Difference BakedAgainstTinted(RenderedGame& g) {
-    SdlRenderer& renderer = g.Pictures().Renderer();
-    g.Redraw();
-    const std::vector<uint32_t> baked = g.Screen();
+/// The frame as `draw` draws it with baked tints, and again with every tint applied when drawing; drawn baked once
+/// more, it must be the first picture again.
+template <class Draw, class Pixels> Difference BakedAgainstTinted(SdlRenderer& renderer, Draw draw, Pixels pixels) {
+    draw();
+    const std::vector<uint32_t> baked = pixels();
     renderer.SetBakeTints(false);
-    g.Redraw();
-    const std::vector<uint32_t> tinted = g.Screen();
+    draw();
+    const std::vector<uint32_t> tinted = pixels();
     renderer.SetBakeTints(true);
-    g.Redraw();
-    EXPECT_EQ(Compare(baked, g.Screen()).pixels, 0u) << "baked again, the same picture";
+    draw();
+    EXPECT_EQ(Compare(baked, pixels()).pixels, 0u) << "baked again, the same picture";
     return Compare(baked, tinted);
 }
 
-std::vector<uint32_t> Screen(OffscreenScene& s) {
-    std::vector<uint32_t> out;
-    for (int y = 0; y < 1280; ++y) {
-        for (int x = 0; x < 720; ++x) {
-            out.push_back(s.Pictures().Target().PixelAt(x, y));
+Difference BakedAgainstTinted(RenderedGame& g) {
+    return BakedAgainstTinted(
+        g.Pictures().Renderer(), [&] { g.Redraw(); }, [&] { return g.Screen(); });
+}
+
+Difference BakedAgainstTinted(OffscreenScene& s) {
+    const auto pixels = [&] {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 1280; ++y) {
+            for (int x = 0; x < 720; ++x) {
+                out.push_back(s.Pictures().Target().PixelAt(x, y));
+            }
         }
-    }
-    return out;
+        return out;
+    };
+    return BakedAgainstTinted(
+        s.Pictures().Renderer(), [&] { s.Scene().Step(1, 0.0f); }, pixels);
 }
 
 // Texts in a colour, outlined, half faded, and one whose colour is on its way somewhere, over a picture and the sky.
@@ -93,7 +102,6 @@ TEST(BakedTints, TextsInEveryStateAreDrawnAsWithTintedDraws) {
          "components": [{"type": "Text", "text": "Changing", "fontSize": 60, "color": "#1d3b5a"}]}
     ]})"));
     s.Scene().Get<Text>("Faded")->CrossFadeAlpha(0.5f, 0.0f, true);
-    SdlRenderer& renderer = s.Pictures().Renderer();
     Text* changing = s.Scene().Get<Text>("Changing");
     for (int frame = 0; frame < 40; ++frame) {
         if (frame >= 5 && frame < 15) {
@@ -103,11 +111,7 @@ TEST(BakedTints, TextsInEveryStateAreDrawnAsWithTintedDraws) {
         if (frame % 4 != 0) {
             continue;
         }
-        const std::vector<uint32_t> baked = Screen(s);
-        renderer.SetBakeTints(false);
-        s.Step();
-        const Difference d = Compare(baked, Screen(s));
-        renderer.SetBakeTints(true);
+        const Difference d = BakedAgainstTinted(s);
         EXPECT_GT(d.pixels, 0u) << "frame " << frame << ": the texts were drawn the same way both times";
         EXPECT_LE(d.largest, kMostChannelStep) << "frame " << frame;
     }
@@ -131,11 +135,7 @@ TEST(BakedTints, PicturesAndRectanglesThatHoldAreDrawnFromCopies) {
     SdlRenderer& renderer = s.Pictures().Renderer();
     s.Step(40);
     EXPECT_EQ(renderer.Tints().PicturesKept(), 2u) << "the glass and the strip, not the fading picture";
-    const std::vector<uint32_t> baked = Screen(s);
-    renderer.SetBakeTints(false);
-    s.Step();
-    const Difference d = Compare(baked, Screen(s));
-    renderer.SetBakeTints(true);
+    const Difference d = BakedAgainstTinted(s);
     EXPECT_GT(d.pixels, 0u);
     EXPECT_LE(d.largest, kMostChannelStep);
     s.Scene().Find("Glass")->SetActive(false);
