@@ -39,7 +39,7 @@ constexpr Color kNoCameraBackground{0.85f, 0.93f, 1.0f, 1.0f};
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures)
-    : m_renderer(renderer), m_textures(textures), m_tints(renderer) {
+    : m_renderer(renderer), m_textures(textures), m_copies(renderer) {
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_items.reserve(512);
@@ -89,12 +89,12 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     m_lastOps = m_ops;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_textures.EndFrame();
-    m_tints.EndFrame(m_textures.SpriteGeneration());
+    m_copies.EndFrame(m_textures.SpriteGeneration());
     ++m_frames;
 }
 
-void SdlRenderer::SetBakeTints(bool bake) {
-    m_bakeTints = bake;
+void SdlRenderer::SetBakeCopies(bool bake) {
+    m_bakeCopies = bake;
     m_textures.SetBakeTints(bake);
 }
 
@@ -126,7 +126,7 @@ void SdlRenderer::ExecuteFrame(Color background) {
         const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= m_ops.size() &&
                           std::equal(m_stillOps.begin(), m_stillOps.end(), m_ops.begin()) &&
                           m_stillBackground == background && m_stillGeneration == generation &&
-                          m_stillTintGeneration == m_tints.Generation();
+                          m_stillTintGeneration == m_copies.Generation();
         // Worth keeping once the still part covers about a screen's worth of pixels; a kept picture that is
         // outgrown by a longer still part is made again after a while, not every frame.
         double covered = 0.0;
@@ -189,7 +189,7 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     m_stillOps.assign(m_ops.begin(), m_ops.begin() + static_cast<ptrdiff_t>(count));
     m_stillBackground = background;
     m_stillGeneration = m_textures.SpriteGeneration();
-    m_stillTintGeneration = m_tints.Generation();
+    m_stillTintGeneration = m_copies.Generation();
     m_stillBuiltFrame = m_frames;
 }
 
@@ -248,33 +248,34 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     } else {
         op.kind = op.angle == 0.0 ? DrawOp::Kind::Fill : DrawOp::Kind::TurnedFill;
     }
-    // Text pictures bake their own colour; a sprite's picture or a rectangle is baked here.
-    if (!texture || !sprite.IsNone()) {
-        BakeTint(op);
+    // Text pictures bake their own colour.
+    if (!sprite.IsNone()) {
+        BakeCopy(op);
     }
     m_ops.push_back(op);
 }
 
-void SdlRenderer::BakeTint(DrawOp& op) {
-    const bool tinted = op.r != 255 || op.g != 255 || op.b != 255 || op.a != 255;
-    if (!m_bakeTints || !m_software || !tinted || !op.blend || op.angle != 0.0 || op.partial) {
+void SdlRenderer::BakeCopy(DrawOp& op) {
+    if (!m_bakeCopies || !m_software || op.kind != DrawOp::Kind::Copy || !op.blend || op.angle != 0.0 || op.partial ||
+        op.flip != 0) {
         return;
     }
     // The software renderer draws at whole pixels, cutting a rectangle's fractions off; the copy covers the same.
     const int w = static_cast<int>(op.w);
     const int h = static_cast<int>(op.h);
-    if (op.kind == DrawOp::Kind::Copy &&
-        (op.flip != 0 || static_cast<float>(op.srcW) != op.w || static_cast<float>(op.srcH) != op.h)) {
-        return; // a scaled or mirrored picture: tinting it as it is drawn is not the cost that matters there
-    }
-    if (op.kind != DrawOp::Kind::Copy && op.kind != DrawOp::Kind::Fill) {
+    const bool tinted = op.r != 255 || op.g != 255 || op.b != 255 || op.a != 255;
+    const bool scaled = w != op.srcW || h != op.srcH;
+    // Cut by the screen's edge, SDL would stretch only the part shown, so that a copy would not be alike there.
+    const bool inside = op.x >= static_cast<float>(m_area.x) && op.y >= static_cast<float>(m_area.y) &&
+                        op.x + static_cast<float>(w) <= static_cast<float>(m_area.x + m_area.w) &&
+                        op.y + static_cast<float>(h) <= static_cast<float>(m_area.y + m_area.h);
+    if (scaled ? !inside : !tinted) {
         return;
     }
-    SDL_Texture* baked = m_tints.Find(op.texture, w, h, {op.r, op.g, op.b, op.a});
+    SDL_Texture* baked = m_copies.Find(op.texture, w, h, {op.r, op.g, op.b, op.a}, scaled);
     if (!baked) {
         return;
     }
-    op.kind = DrawOp::Kind::Copy;
     op.texture = baked;
     op.srcW = w;
     op.srcH = h;

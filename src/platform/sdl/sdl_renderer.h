@@ -8,7 +8,7 @@
 #include "platform/engine.h"
 #include "platform/ref.h"
 #include "platform/sdl/letterbox.h"
-#include "platform/sdl/tint_cache.h"
+#include "platform/sdl/baked_copies.h"
 #include "platform/view.h"
 
 struct SDL_Renderer;
@@ -49,11 +49,12 @@ public:
     /// How many of the last frame's draw operations came from the kept picture.
     [[nodiscard]] size_t StillOpsReused() const { return m_stillReused; }
 
-    /// Whether a tint that holds is made into a cached picture (texts always; sprites and translucent rectangles on
-    /// a software renderer, where a tinted draw costs several plain ones) so that it is drawn with a plain blend.
-    /// On by default; off tints every draw.
-    void SetBakeTints(bool bake);
-    [[nodiscard]] const TintCache& Tints() const { return m_tints; }
+    /// Whether what a draw does to a picture every time, where it holds, is made into a cached picture so that the
+    /// draw is a plain blend: a text's colour always; on a software renderer, where they cost several plain blends,
+    /// a sprite's tint and a stretch (to a shape its picture is not made in). On by default; off does it all at
+    /// every draw.
+    void SetBakeCopies(bool bake);
+    [[nodiscard]] const BakedCopies& Copies() const { return m_copies; }
 
 private:
     /// One SDL drawing call, as decided from an item: frames are compared operation by operation to find what
@@ -102,14 +103,14 @@ private:
     void BuildStillPicture(Color background, size_t count);
     void ClearAndFill(Color background, bool fill);
 
-    /// Puts a tinted copy of the operation's picture, or a picture of its rectangle, in its place where one is kept.
-    void BakeTint(DrawOp& op);
+    /// Puts a baked copy of a sprite's picture as the operation draws it in its place, where one is kept.
+    void BakeCopy(DrawOp& op);
 
     SDL_Renderer* m_renderer;
     TextureCache& m_textures;
-    TintCache m_tints;
+    BakedCopies m_copies;
     bool m_software = false;
-    bool m_bakeTints = true;
+    bool m_bakeCopies = true;
     Letterbox m_letterbox;
     FrameViews m_views;
     std::vector<DrawItem> m_items;

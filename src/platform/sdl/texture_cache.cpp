@@ -13,7 +13,7 @@
 #include "platform/bounded_read.h"
 #include "platform/log.h"
 #include "platform/sdl/svg_decoder.h"
-#include "platform/sdl/tint_cache.h"
+#include "platform/sdl/baked_copies.h"
 #include "platform/svg_check.h"
 #include "platform/ui.h"
 
@@ -38,7 +38,7 @@ Uint8 Channel8(float v) {
 }
 
 // A text's colour that has held this long is made into its picture, as a sprite's tint is.
-constexpr uint64_t kTintSettleFrames = TintCache::kSettleFrames;
+constexpr uint64_t kTintSettleFrames = BakedCopies::kSettleFrames;
 
 int OutlineWidth(int32_t fontSize) {
     return std::max(1, fontSize / 16);

@@ -56,10 +56,10 @@ Difference Compare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
 template <class Draw, class Pixels> Difference BakedAgainstTinted(SdlRenderer& renderer, Draw draw, Pixels pixels) {
     draw();
     const std::vector<uint32_t> baked = pixels();
-    renderer.SetBakeTints(false);
+    renderer.SetBakeCopies(false);
     draw();
     const std::vector<uint32_t> tinted = pixels();
-    renderer.SetBakeTints(true);
+    renderer.SetBakeCopies(true);
     draw();
     EXPECT_EQ(Compare(baked, pixels()).pixels, 0u) << "baked again, the same picture";
     return Compare(baked, tinted);
@@ -70,11 +70,12 @@ Difference BakedAgainstTinted(RenderedGame& g) {
         g.Pictures().Renderer(), [&] { g.Redraw(); }, [&] { return g.Screen(); });
 }
 
-Difference BakedAgainstTinted(OffscreenScene& s) {
+/// Within the output pixels from (left, top), `width` x `height`; the whole screen by default.
+Difference BakedAgainstTinted(OffscreenScene& s, int left = 0, int top = 0, int width = 720, int height = 1280) {
     const auto pixels = [&] {
         std::vector<uint32_t> out;
-        for (int y = 0; y < 1280; ++y) {
-            for (int x = 0; x < 720; ++x) {
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
                 out.push_back(s.Pictures().Target().PixelAt(x, y));
             }
         }
@@ -117,30 +118,34 @@ TEST(BakedTints, TextsInEveryStateAreDrawnAsWithTintedDraws) {
     }
 }
 
-// A translucent picture and a translucent rectangle that hold are drawn from tinted copies; a fading picture is
-// tinted as it is drawn; copies of what is no longer drawn are let go.
-TEST(BakedTints, PicturesAndRectanglesThatHoldAreDrawnFromCopies) {
+// A translucent picture and one stretched to another shape than its own are drawn from copies once that holds; a
+// fading picture is tinted as it is drawn; copies of what is no longer drawn are let go.
+TEST(BakedTints, PicturesThatHoldAreDrawnFromCopies) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "half"]}, "objects": [
         {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
-        {"name": "Back", "size": [720, 500], "components": [{"type": "Image", "sprite": "half"}]},
+        {"name": "Back", "size": [720, 500], "components": [{"type": "Image", "sprite": "red"}]},
         {"name": "Glass", "position": [0, 100], "size": [100, 100],
-         "components": [{"type": "Image", "sprite": "red", "color": "#80ff40b0"}]},
-        {"name": "Strip", "position": [0, 0], "size": [720, 110],
-         "components": [{"type": "Image", "color": "#1d3b5af2"}]},
+         "components": [{"type": "Image", "sprite": "half", "color": "#80ff40b0"}]},
+        {"name": "Plate", "position": [0, 0], "size": [301, 43],
+         "components": [{"type": "Image", "sprite": "half"}]},
         {"name": "Fading", "position": [0, -100], "size": [100, 100],
-         "components": [{"type": "Image", "sprite": "red", "color": "#ffffffcc"}]}
+         "components": [{"type": "Image", "sprite": "half", "color": "#ffffffcc"}]}
     ]})"));
     s.Scene().Get<Image>("Fading")->CrossFadeAlpha(0.0f, 5.0f, true);
-    SdlRenderer& renderer = s.Pictures().Renderer();
+    const SdlRenderer& renderer = s.Pictures().Renderer();
     s.Step(40);
-    EXPECT_EQ(renderer.Tints().PicturesKept(), 2u) << "the glass and the strip, not the fading picture";
+    EXPECT_EQ(renderer.Copies().PicturesKept(), 1u) << "the glass; the plate may yet be made at its drawn size";
+    s.Step(30);
+    EXPECT_EQ(renderer.Copies().PicturesKept(), 2u) << "the glass and the plate, not the fading picture";
     const Difference d = BakedAgainstTinted(s);
     EXPECT_GT(d.pixels, 0u);
     EXPECT_LE(d.largest, kMostChannelStep);
+    // SDL's own stretch made once, then its plain blend, is what it does at every scaled draw: the same pixels.
+    EXPECT_EQ(BakedAgainstTinted(s, 360 - 151, 640 - 22, 302, 44).pixels, 0u) << "the plate";
     s.Scene().Find("Glass")->SetActive(false);
     s.Step(200);
-    EXPECT_EQ(renderer.Tints().PicturesKept(), 1u) << "the hidden glass's copy is let go";
+    EXPECT_EQ(renderer.Copies().PicturesKept(), 1u) << "the hidden glass's copy is let go";
 }
 
 TEST(BakedTints, TheTitleIsDrawnAsWithTintedDraws) {
@@ -159,7 +164,8 @@ TEST(BakedTints, ARunFrameIsDrawnAsWithTintedDraws) {
     g.Session().RunSeconds(8.0);
     for (int frame = 0; frame < 3; ++frame) {
         g.Session().Frame();
-        EXPECT_GE(g.Pictures().Renderer().Tints().PicturesKept(), 2u) << "the translucent ghost and the banner's strip";
+        EXPECT_GE(g.Pictures().Renderer().Copies().PicturesKept(), 3u)
+            << "the translucent ghost and the HUD's plates, stretched";
         const Difference d = BakedAgainstTinted(g);
         EXPECT_LE(d.largest, kMostChannelStep) << "frame " << frame;
     }

@@ -1,4 +1,4 @@
-#include "platform/sdl/tint_cache.h"
+#include "platform/sdl/baked_copies.h"
 
 #include <SDL.h>
 
@@ -10,24 +10,24 @@ namespace {
 
 // A copy not drawn for this long belongs to something gone or hidden.
 constexpr uint64_t kKeepFrames = 120;
-// Tints and rectangles watched at once; past that, new ones are simply tinted as they are drawn.
+// Draws watched at once; past that, new ones are simply done as they are drawn.
 constexpr size_t kMostEntries = 64;
 // Every copy together: a quarter of a 1080 x 1920 window (about 2 MB).
 constexpr int64_t kPixelBudget = 1080 * 1920 / 4;
 
 } // namespace
 
-TintCache::TintCache(SDL_Renderer* renderer) : m_renderer(renderer) {
+BakedCopies::BakedCopies(SDL_Renderer* renderer) : m_renderer(renderer) {
     m_entries.reserve(kMostEntries);
 }
 
-TintCache::~TintCache() {
+BakedCopies::~BakedCopies() {
     for (Entry& e : m_entries) {
         Free(e);
     }
 }
 
-void TintCache::Free(Entry& e) {
+void BakedCopies::Free(Entry& e) {
     if (e.baked) {
         SDL_DestroyTexture(e.baked);
         e.baked = nullptr;
@@ -36,13 +36,13 @@ void TintCache::Free(Entry& e) {
     }
 }
 
-size_t TintCache::PicturesKept() const {
+size_t BakedCopies::PicturesKept() const {
     return static_cast<size_t>(
         std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.baked != nullptr; }));
 }
 
-SDL_Texture* TintCache::Find(SDL_Texture* source, int w, int h, Tint tint) {
-    if (w <= 0 || h <= 0) {
+SDL_Texture* BakedCopies::Find(SDL_Texture* source, int w, int h, Tint tint, bool stretched) {
+    if (!source || w <= 0 || h <= 0) {
         return nullptr;
     }
     const auto same = [&](const Entry& e) { return e.source == source && e.w == w && e.h == h; };
@@ -69,7 +69,7 @@ SDL_Texture* TintCache::Find(SDL_Texture* source, int w, int h, Tint tint) {
         e.lastFrame = m_frame;
     }
     const int64_t pixels = static_cast<int64_t>(w) * h;
-    if (!e.baked && e.frames >= kSettleFrames && m_pixelsKept + pixels <= kPixelBudget) {
+    if (!e.baked && e.frames >= (stretched ? 2 : 1) * kSettleFrames && m_pixelsKept + pixels <= kPixelBudget) {
         e.baked = Make(e);
         if (e.baked) {
             m_pixelsKept += pixels;
@@ -78,7 +78,7 @@ SDL_Texture* TintCache::Find(SDL_Texture* source, int w, int h, Tint tint) {
     return e.baked;
 }
 
-SDL_Texture* TintCache::Make(const Entry& e) const {
+SDL_Texture* BakedCopies::Make(const Entry& e) const {
     SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
     if (!t) {
         return nullptr;
@@ -91,22 +91,17 @@ SDL_Texture* TintCache::Make(const Entry& e) const {
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    // Written, not blended: the copy holds the tinted colour and alpha, straight, as the tinted draw would blend
-    // them.
+    // Written, not blended: the copy holds the stretched, tinted colour and alpha, straight, as the draw would
+    // blend them. The stretch is SDL's own, the one it does for a scaled draw.
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    if (e.source) {
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
-        SDL_RenderClear(m_renderer);
-        SDL_SetTextureColorMod(e.source, e.tint.r, e.tint.g, e.tint.b);
-        SDL_SetTextureAlphaMod(e.source, e.tint.a);
-        SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(m_renderer, e.source, nullptr, nullptr);
-        SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_BLEND);
-    } else {
-        SDL_SetRenderDrawColor(m_renderer, e.tint.r, e.tint.g, e.tint.b, e.tint.a);
-        SDL_RenderClear(m_renderer);
-    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m_renderer);
+    SDL_SetTextureColorMod(e.source, e.tint.r, e.tint.g, e.tint.b);
+    SDL_SetTextureAlphaMod(e.source, e.tint.a);
+    SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, e.source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(m_renderer, target);
     SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -114,11 +109,11 @@ SDL_Texture* TintCache::Make(const Entry& e) const {
     return t;
 }
 
-void TintCache::EndFrame(uint64_t sourceGeneration) {
+void BakedCopies::EndFrame(uint64_t sourceGeneration) {
     const bool sourcesFreed = sourceGeneration != m_sourceGeneration;
     m_sourceGeneration = sourceGeneration;
     std::erase_if(m_entries, [&](Entry& e) {
-        const bool gone = m_frame - e.lastFrame > kKeepFrames || (sourcesFreed && e.source);
+        const bool gone = m_frame - e.lastFrame > kKeepFrames || sourcesFreed;
         if (gone) {
             Free(e);
         }

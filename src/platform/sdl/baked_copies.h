@@ -9,11 +9,12 @@ struct SDL_Texture;
 
 namespace snow {
 
-/// Pictures with a tint that holds made into their pixels, and translucent rectangles made into pictures, so that a
-/// software renderer draws them with its plain blend, several times cheaper a pixel than a tinted draw or a blended
-/// fill. A tint or a rectangle is made into a picture only once it has been drawn alike for a while (a fade keeps
-/// being tinted as it is drawn), and the copies are few and small: the budget is a quarter of a large window.
-class TintCache {
+/// Copies of pictures with what a software renderer would otherwise do to them at every draw made into their
+/// pixels: a tint (several times the cost a pixel of a plain blend) and a stretch to a shape other than the
+/// picture's own (which SDL does into a freshly allocated picture every time). A copy is made only once the same
+/// has been drawn alike for a while (a fade or a tween keeps being done as it is drawn), and the copies are few and
+/// small: the budget is a quarter of a large window.
+class BakedCopies {
 public:
     /// A tint, 8 bits a channel.
     struct Tint {
@@ -24,17 +25,18 @@ public:
         bool operator==(const Tint&) const = default;
     };
 
-    /// Frames a tint must be drawn alike to be taken as holding: half a second, not a fade under way.
+    /// Frames a draw must be alike to be taken as holding: half a second, not a fade under way.
     static constexpr int kSettleFrames = 30;
 
-    explicit TintCache(SDL_Renderer* renderer);
-    ~TintCache();
-    TintCache(const TintCache&) = delete;
-    TintCache& operator=(const TintCache&) = delete;
+    explicit BakedCopies(SDL_Renderer* renderer);
+    ~BakedCopies();
+    BakedCopies(const BakedCopies&) = delete;
+    BakedCopies& operator=(const BakedCopies&) = delete;
 
-    /// `source` (w x h pixels) tinted, or a rectangle of w x h pixels in the tint when `source` is null; null while
-    /// it has not been asked for alike long enough, or when it is not worth keeping.
-    SDL_Texture* Find(SDL_Texture* source, int w, int h, Tint tint);
+    /// `source` stretched to w x h pixels and tinted; null while it has not been asked for alike long enough, or
+    /// when the budget is spent. A `stretched` one waits twice as long: a sprite drawn scaled is made at its drawn
+    /// size meanwhile, unless its shape is not its picture's, and then that copy is not wanted.
+    SDL_Texture* Find(SDL_Texture* source, int w, int h, Tint tint, bool stretched);
     /// Once a frame: drops what has not been asked for lately. A changed `sourceGeneration` means source pictures
     /// were freed, so that an address may now be another picture's: every copy of a picture goes.
     void EndFrame(uint64_t sourceGeneration);
