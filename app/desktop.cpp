@@ -167,7 +167,9 @@ int RunDesktop(const Options& o) {
         window.SetIcon(spriteDir + "/snowflake_mark.svg");
         TextureCache textures(window.Renderer(), engine.GetAssets(), spriteDir);
         std::optional<BootScreen> boot(std::in_place, window, engine.Config().assetsDir);
-        stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
+        if (boot->FramesShown() > 0) {
+            stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
+        }
 
         SdlRenderer renderer(window.Renderer(), textures);
         SdlAudio audio(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
