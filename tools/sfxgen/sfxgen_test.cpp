@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
 
 namespace sfxgen {
 namespace {
@@ -65,6 +67,12 @@ struct BadRecipe {
     int line;
     const char* message; // a piece of the expected message
 };
+
+// A failing case prints as its label, not as its bytes.
+void PrintTo(const BadRecipe& bad, std::ostream* os)
+{
+    *os << bad.label;
+}
 
 class ParserErrors : public testing::TestWithParam<BadRecipe> {};
 
@@ -209,6 +217,11 @@ struct LoopCase {
     int patterns;
 };
 
+void PrintTo(const LoopCase& c, std::ostream* os)
+{
+    *os << c.tempo << " bpm, " << c.steps << " steps of 1/" << c.beat << " beat, " << c.patterns << " patterns";
+}
+
 class MusicLoopLength : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(MusicLoopLength, MatchesTempoTimesSteps)
@@ -233,7 +246,12 @@ TEST_P(MusicLoopLength, MatchesTempoTimesSteps)
 
 INSTANTIATE_TEST_SUITE_P(Table, MusicLoopLength,
                          testing::Values(LoopCase{120, 16, 4, 2}, LoopCase{128, 16, 4, 8}, LoopCase{97, 12, 3, 5},
-                                         LoopCase{140, 32, 4, 1}));
+                                         LoopCase{140, 32, 4, 1}),
+                         [](const testing::TestParamInfo<LoopCase>& info) {
+                             const LoopCase& c = info.param;
+                             return "Tempo" + std::to_string(static_cast<int>(c.tempo)) + "Steps" +
+                                    std::to_string(c.steps) + "Patterns" + std::to_string(c.patterns);
+                         });
 
 TEST(MusicLoop, NoteHeldOverTheEndCarriesOnAtTheStart)
 {
