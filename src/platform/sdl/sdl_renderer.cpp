@@ -69,20 +69,35 @@ void SdlRenderer::DrawFrame(Engine& engine) {
               static_cast<int>(std::lround(m_letterbox.Height()))};
 
     BuildDrawList(engine.GetScene(), m_items);
-    m_itemsDrawn = 0;
-    m_ops.clear();
-    for (const DrawItem& item : m_items) {
-        const ViewTransform& view = m_views.Of(item.space);
-        switch (item.kind) {
-        case DrawItem::Kind::Image:
-            DrawImage(*static_cast<const Image*>(item.component), view);
-            break;
-        case DrawItem::Kind::Text:
-            DrawText(*static_cast<const Text*>(item.component), view);
-            break;
-        case DrawItem::Kind::Sprite:
-            DrawSprite(*static_cast<const SpriteRenderer*>(item.component), item.space, view);
-            break;
+    auto makeOps = [&] {
+        m_itemsDrawn = 0;
+        m_ops.clear();
+        for (const DrawItem& item : m_items) {
+            const ViewTransform& view = m_views.Of(item.space);
+            switch (item.kind) {
+            case DrawItem::Kind::Image:
+                DrawImage(*static_cast<const Image*>(item.component), view);
+                break;
+            case DrawItem::Kind::Text:
+                DrawText(*static_cast<const Text*>(item.component), view);
+                break;
+            case DrawItem::Kind::Sprite:
+                DrawSprite(*static_cast<const SpriteRenderer*>(item.component), item.space, view);
+                break;
+            }
+        }
+    };
+    // Pictures that are not in (a screen shown for the first time, or coming back after its pictures were let go)
+    // are noted on a first pass and loaded together on every core, so that the frame waits for the slowest of
+    // them, not for their sum.
+    const bool gather = !m_textures.DefersMissing();
+    m_textures.SetDeferMissing(true);
+    makeOps();
+    if (gather) {
+        m_textures.SetDeferMissing(false);
+        if (m_textures.HasMissing()) {
+            m_textures.LoadMissing();
+            makeOps();
         }
     }
     ExecuteFrame(background);

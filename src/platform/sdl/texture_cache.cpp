@@ -23,6 +23,11 @@ namespace {
 
 // Text pictures not drawn for this many frames belong to texts that are gone or hidden.
 constexpr uint64_t kTextKeepFrames = 180;
+// A sprite picture not drawn for this many frames belongs to a screen that has gone (the title during a run, the
+// story once it is over): a full-screen one is megabytes, and coming back loads it in a few tens of milliseconds.
+constexpr uint64_t kSpriteKeepFrames = 300;
+// A picture of this many bytes or more is let go as soon as its screen has been left: a backdrop or a panel.
+constexpr size_t kLargePictureBytes = 512 * 1024;
 
 // Where fonts-dejavu-core puts its files; SNOWLANE_FONT_DIR overrides it for other layouts.
 constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
@@ -46,6 +51,21 @@ int OutlineWidth(int32_t fontSize) {
 
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+/// A texture of a raster's pixels, which are in ARGB8888 order whatever the surface's format says.
+SDL_Texture* MakeArgbTexture(SDL_Renderer* renderer, const SDL_Surface* surface) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -105,6 +125,7 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     e.background = false;
     e.resizing = false;
     e.tried = false;
+    e.drawn = false;
 }
 
 void TextureCache::FreeText(TextEntry& e) {
@@ -131,6 +152,8 @@ TextureCache::SpriteEntry* TextureCache::Slot(Sprite sprite) const {
         // Another scene reuses this handle for another picture.
         FreeSprite(e);
         e.name = std::string(name);
+        e.leftBehind = false;
+        e.staysOnChange = false;
     }
     return &e;
 }
@@ -175,15 +198,25 @@ SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int
     return loaded;
 }
 
-TextureCache::Raster TextureCache::Rasterise(const std::string& path) {
+TextureCache::Raster TextureCache::Rasterise(const std::string& path, bool withAlpha) {
     Raster r;
     SDL_Surface* loaded = DecodeChecked(path, 0, 0, r.error);
     if (!loaded) {
         return r;
     }
     // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one for
-    // reading the alpha out.
-    if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    // reading the alpha out. The decoder's own keeps the alpha in the same byte and only swaps red and blue, so it
+    // is turned in place: a converted copy would be another full picture, megabytes for a backdrop.
+    if (loaded->format->format == SDL_PIXELFORMAT_ABGR8888) {
+        for (int y = 0; y < loaded->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(loaded->pixels) +
+                                                  static_cast<ptrdiff_t>(y) * loaded->pitch);
+            for (int x = 0; x < loaded->w; ++x) {
+                const Uint32 p = row[x];
+                row[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+            }
+        }
+    } else if (loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         loaded = converted;
@@ -192,14 +225,19 @@ TextureCache::Raster TextureCache::Rasterise(const std::string& path) {
             return r;
         }
     }
-    r.alpha.resize(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
+    r.opaque = true;
+    if (withAlpha) {
+        r.alpha.resize(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
+    }
     for (int y = 0; y < loaded->h; ++y) {
-        const auto* row = static_cast<const Uint8*>(loaded->pixels) + static_cast<ptrdiff_t>(y) * loaded->pitch;
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(loaded->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * loaded->pitch);
         for (int x = 0; x < loaded->w; ++x) {
-            Uint32 pixel = 0;
-            SDL_memcpy(&pixel, row + static_cast<ptrdiff_t>(x) * 4, sizeof pixel);
-            r.alpha[static_cast<size_t>(y) * static_cast<size_t>(loaded->w) + static_cast<size_t>(x)] =
-                static_cast<uint8_t>(pixel >> 24); // ARGB8888: alpha in the top byte
+            const auto a = static_cast<uint8_t>(row[x] >> 24); // alpha in the top byte
+            r.opaque = r.opaque && a == 255;
+            if (withAlpha) {
+                r.alpha[static_cast<size_t>(y) * static_cast<size_t>(loaded->w) + static_cast<size_t>(x)] = a;
+            }
         }
     }
     r.surface = loaded;
@@ -211,12 +249,12 @@ void TextureCache::Install(SpriteEntry& e, Raster& raster) const {
         Log::Warning("sprite " + e.name + ": " + raster.error);
         return;
     }
-    e.texture = MakeTexture(m_renderer, raster.surface);
+    e.texture = MakeArgbTexture(m_renderer, raster.surface);
     e.width = raster.surface->w;
     e.height = raster.surface->h;
     e.textureW = e.width;
     e.textureH = e.height;
-    e.opaque = std::all_of(raster.alpha.begin(), raster.alpha.end(), [](uint8_t a) { return a == 255; });
+    e.opaque = raster.opaque;
     // Kept only once a hit test asks for it: few pictures are ever tested pixel by pixel, and a byte a pixel of
     // every picture is megabytes.
     e.alpha = {};
@@ -310,7 +348,29 @@ bool TextureCache::LoadSprite(Sprite sprite) {
 
 SDL_Texture* TextureCache::SpriteTexture(Sprite sprite) {
     SpriteEntry* e = Entry(sprite);
-    return e ? e->texture : nullptr;
+    if (!e || !e->texture) {
+        return nullptr;
+    }
+    e->drawn = true;
+    e->drawnFrame = m_frame;
+    if (e->leftBehind) {
+        e->leftBehind = false;
+        e->staysOnChange = e->staysOnChange || m_frame - e->leftFrame <= kSpriteKeepFrames;
+    }
+    return e->texture;
+}
+
+void TextureCache::LoadMissing() {
+    for (SpriteEntry& e : m_sprites) {
+        const size_t bytes = static_cast<size_t>(e.textureW) * static_cast<size_t>(e.textureH) * 4;
+        if (e.texture && e.drawn && e.drawnFrame + 1 == m_frame && !e.resizing && !e.staysOnChange &&
+            bytes >= kLargePictureBytes) {
+            FreeSprite(e);
+            e.leftBehind = true;
+            e.leftFrame = m_frame;
+        }
+    }
+    LoadSprites(TakeMissing(), nullptr);
 }
 
 bool TextureCache::IsOpaque(Sprite sprite) const {
@@ -322,7 +382,7 @@ float TextureCache::AlphaAt(Sprite sprite, float u, float v) const {
     SpriteEntry* e = Entry(sprite);
     if (e && e->texture && !e->alphaKept) {
         e->alphaKept = true;
-        Raster raster = Rasterise(m_spriteDir + e->name + ".svg");
+        Raster raster = Rasterise(m_spriteDir + e->name + ".svg", /*withAlpha=*/true);
         if (raster.surface) {
             SDL_FreeSurface(raster.surface);
             if (raster.alpha.size() == static_cast<size_t>(e->width) * static_cast<size_t>(e->height)) {
@@ -478,7 +538,7 @@ void TextureCache::ResizerLoop() {
         } else {
             Raster r = Rasterise(job.path);
             job.surface = r.surface;
-            job.alpha = std::move(r.alpha);
+            job.opaque = r.opaque;
             job.error = std::move(r.error);
             SDL_TLSCleanup();
         }
@@ -506,7 +566,7 @@ void TextureCache::InstallResizes(bool wait) {
         if (job.width == 0) {
             if (e && e->name == job.name && e->background) {
                 e->background = false;
-                Raster raster{job.surface, std::move(job.alpha), std::move(job.error)};
+                Raster raster{job.surface, job.opaque, {}, std::move(job.error)};
                 Install(*e, raster);
                 job.surface = raster.surface;
             }
@@ -667,6 +727,11 @@ void TextureCache::EndFrame() {
     QueueResizes();
     InstallResizes(false);
     ++m_frame;
+    for (SpriteEntry& e : m_sprites) {
+        if (e.texture && e.drawn && !e.resizing && m_frame - e.drawnFrame > kSpriteKeepFrames) {
+            FreeSprite(e);
+        }
+    }
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (m_frame - it->second.lastUsed > kTextKeepFrames) {
             FreeText(it->second);

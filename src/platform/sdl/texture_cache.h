@@ -41,7 +41,8 @@ public:
     /// Loads many sprites at once, rasterising on worker threads; `progress(loaded so far)` runs on this thread
     /// after each, and loading stops when it returns false (the result is then false too).
     bool LoadSprites(const std::vector<Sprite>& sprites, const std::function<bool(size_t)>& progress);
-    /// The sprite's texture, loaded on first use; null when there is none.
+    /// The sprite's texture for drawing, loaded on first use; null when there is none. A picture that has been
+    /// drawn and is then not drawn for a while (its screen is gone) is let go, and loaded again when next drawn.
     [[nodiscard]] SDL_Texture* SpriteTexture(Sprite sprite);
     /// Whether the sprite's picture is in, without loading it.
     [[nodiscard]] bool IsLoaded(Sprite sprite) const {
@@ -67,8 +68,15 @@ public:
     /// While on, a sprite that is not loaded yet is not loaded when asked for: it is noted, and drawn as missing.
     /// The first frame is drawn so to learn what it needs, which is then loaded at once on every core.
     void SetDeferMissing(bool defer) { m_deferMissing = defer; }
+    [[nodiscard]] bool DefersMissing() const { return m_deferMissing; }
     /// The sprites noted while deferring, each once; the list is emptied.
     std::vector<Sprite> TakeMissing();
+    [[nodiscard]] bool HasMissing() const { return !m_missing.empty(); }
+    /// Loads the sprites noted while deferring, on every core. A frame that needs new pictures has most likely
+    /// left a screen behind: the large pictures that the last frame drew and this one has not are let go first,
+    /// so that the two screens' pictures are not all held at once. One that is drawn again soon after (it comes
+    /// and goes by itself) is not let go so again.
+    void LoadMissing();
 
     struct TextPicture {
         SDL_Texture* fill = nullptr;    ///< the glyphs, in the text's colour when `baked`, else white
@@ -85,7 +93,7 @@ public:
     /// `pixelScale` is output pixels per virtual unit: the glyphs are made at the size they are drawn, so that they
     /// are copied, not scaled, and stay sharp in a large window.
     const TextPicture* TextFor(const Text& text, int wrapWidth, float pixelScale = 1.0f);
-    /// Called once a frame: frees text pictures that have not been drawn for a while (their texts are gone).
+    /// Called once a frame: frees the pictures of sprites and texts that have not been drawn for a while.
     void EndFrame();
     /// Whether a colour that holds is made into the cached picture (a plain blend when drawn) rather than tinted
     /// every time it is drawn. On by default; off tints every draw (tests compare the two).
@@ -121,16 +129,21 @@ private:
         bool resizing = false;
         int resizes = 0; ///< drawn-size rasters asked for so far
         bool background = false; ///< being loaded on a worker thread, not yet put in
+        bool drawn = false;      ///< since it was loaded; one loaded ahead and never drawn is kept for its first use
+        uint64_t drawnFrame = 0;
+        bool leftBehind = false; ///< let go by LoadMissing, at `leftFrame`
+        uint64_t leftFrame = 0;
+        bool staysOnChange = false; ///< came back soon after LoadMissing let it go
     };
     /// A raster at a drawn size, made on the resizer thread.
     struct ResizeJob {
         size_t index = 0;
         std::string name;
         std::string path;
-        int width = 0; ///< with height: the drawn size; 0 for the picture at its own size, with its alpha
+        int width = 0; ///< with height: the drawn size; 0 for the picture at its own size
         int height = 0;
         SDL_Surface* surface = nullptr;
-        std::vector<uint8_t> alpha;
+        bool opaque = false;
         std::string error;
     };
     /// A colour as drawn, 8 bits a channel, without its alpha.
@@ -162,10 +175,12 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    /// A picture rasterised from its file, not yet a texture.
+    /// A picture rasterised from its file, not yet a texture. Its pixels are in ARGB8888 order, whatever the
+    /// surface's format says.
     struct Raster {
         SDL_Surface* surface = nullptr;
-        std::vector<uint8_t> alpha;
+        bool opaque = false;
+        std::vector<uint8_t> alpha; ///< when asked for
         std::string error;
     };
 
@@ -174,7 +189,7 @@ private:
     /// The sprite's entry, its picture loaded now unless loading is deferred.
     SpriteEntry* Entry(Sprite sprite) const;
     /// Safe on any thread: touches nothing of the cache.
-    static Raster Rasterise(const std::string& path);
+    static Raster Rasterise(const std::string& path, bool withAlpha = false);
     static SDL_Surface* RasteriseAt(const std::string& path, int width, int height);
     /// Reads, checks and decodes an SVG file (0 x 0: at its own size); null with `error` set when it cannot.
     static SDL_Surface* DecodeChecked(const std::string& path, int width, int height, std::string& error);

@@ -180,3 +180,94 @@ TEST(TextureCacheLoading, WhileDeferringAMissingPictureIsNotedNotLoaded) {
 
 } // namespace
 } // namespace snow::test
+
+namespace snow::test {
+namespace {
+
+// The title's pictures during a run, the story's once it is over: pictures of screens that have gone are let go,
+// and come back, looking the same, when their screen does.
+constexpr const char* kTwoScreens = R"({"assets": {"sprites": ["red", "white", "tall", "big"]}, "objects": [
+    {"name": "Camera", "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "size": [720, 1280], "components": [{"type": "Canvas"}], "children": [
+      {"name": "First", "children": [
+        {"name": "Big", "position": [0, 200], "size": [400, 400], "components": [{"type": "Image", "sprite": "big"}]},
+        {"name": "Red", "position": [0, -200], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]}
+      ]},
+      {"name": "Second", "active": false, "children": [
+        {"name": "White", "position": [0, -400], "size": [100, 100], "components": [{"type": "Image", "sprite": "white"}]}
+      ]}
+    ]}]})";
+
+class TextureCacheLettingGo : public testing::Test {
+protected:
+    void SetUp() override {
+        // 400 x 400 is 640 KB of pixels: as large as a panel.
+        WriteFile(s.Dir() + "/sprites/big.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400" viewBox="0 0 400 400">)"
+                  R"(<rect width="400" height="400" fill="#2050c0"/><circle cx="200" cy="200" r="120" fill="#f0c020"/>)"
+                  R"(</svg>)");
+        ASSERT_TRUE(s.MustLoad(kTwoScreens));
+        first = s.Scene().Find("Canvas/First");
+        second = s.Scene().Find("Canvas/Second");
+    }
+    [[nodiscard]] bool Loaded(const char* name) {
+        return s.Pictures().Textures().IsLoaded(s.GetEngine().GetAssets().FindSprite(name));
+    }
+    /// Hides the first screen and shows the second within one frame, as a tap on a button does.
+    void ToSecond() {
+        first->SetActive(false);
+        second->SetActive(true);
+        s.Step();
+    }
+    void ToFirst() {
+        second->SetActive(false);
+        first->SetActive(true);
+        s.Step();
+    }
+
+    OffscreenScene s;
+    SceneObject* first = nullptr;
+    SceneObject* second = nullptr;
+};
+
+TEST_F(TextureCacheLettingGo, APictureNotDrawnForAWhileIsLetGoAndComesBackLookingTheSame) {
+    ASSERT_TRUE(s.Pictures().Textures().LoadSprite(s.GetEngine().GetAssets().FindSprite("tall")));
+    s.Step(2);
+    const Rgb red = s.At({0.0f, -200.0f});
+    const Rgb big = s.At({0.0f, 200.0f});
+    ToSecond();
+    EXPECT_TRUE(Loaded("red")) << "a small picture stays while its screen may come straight back";
+    s.Step(290);
+    EXPECT_TRUE(Loaded("red"));
+    s.Step(20);
+    EXPECT_FALSE(Loaded("red")) << "not drawn for five seconds' worth of frames";
+    EXPECT_TRUE(Loaded("white"));
+    EXPECT_TRUE(Loaded("tall")) << "one loaded ahead and never drawn waits for its first use";
+    ToFirst();
+    EXPECT_TRUE(Loaded("red"));
+    EXPECT_TRUE(Loaded("big"));
+    EXPECT_EQ(s.At({0.0f, -200.0f}), red) << "drawn within the frame that needs it";
+    EXPECT_EQ(s.At({0.0f, 200.0f}), big);
+}
+
+TEST_F(TextureCacheLettingGo, AScreenThatBringsNewPicturesLetsTheLastOnesLargePicturesGoFirst) {
+    s.Step(2);
+    const Rgb big = s.At({0.0f, 200.0f});
+    ToSecond(); // "white" is new: the frame loads it
+    EXPECT_TRUE(Loaded("white"));
+    EXPECT_EQ(s.At({0.0f, -400.0f}), (Rgb{255, 255, 255}));
+    EXPECT_FALSE(Loaded("big")) << "the screen just left behind holds no megabytes meanwhile";
+    EXPECT_TRUE(Loaded("red")) << "a small picture is kept";
+
+    // Back straight away: the large picture comes back, so it is one that comes and goes by itself.
+    ToFirst();
+    EXPECT_EQ(s.At({0.0f, 200.0f}), big);
+    s.Step(310);
+    ASSERT_FALSE(Loaded("white")) << "let go once not drawn for a while";
+    ToSecond(); // brings "white" in again
+    EXPECT_TRUE(Loaded("white"));
+    EXPECT_TRUE(Loaded("big")) << "not let go at a change of screen again";
+}
+
+} // namespace
+} // namespace snow::test
