@@ -143,13 +143,19 @@ void SdlRenderer::ExecuteFrame(Color background) {
                           m_stillBackground == background && m_stillGeneration == generation &&
                           m_stillTintGeneration == m_copies.Generation();
         // Worth keeping once the still part covers about a screen's worth of pixels; a kept picture that is
-        // outgrown by a longer still part is made again after a while, not every frame.
+        // outgrown by a longer still part is made again once that has held for two seconds: what lies just above
+        // the still part (the vehicle between two lane changes) would otherwise be taken in, and its next change
+        // cost making the picture twice.
         double covered = 0.0;
         for (size_t i = 0; i < same; ++i) {
             covered += static_cast<double>(m_ops[i].w) * static_cast<double>(m_ops[i].h);
         }
         const bool worth = covered >= 0.75 * static_cast<double>(m_area.w) * static_cast<double>(m_area.h);
-        const bool grown = kept && same > m_stillOps.size() && m_frames - m_stillBuiltFrame > 30;
+        constexpr uint64_t kGrowFrames = 120;
+        if (!(kept && same > m_stillOps.size())) {
+            m_stillGrownSince = m_frames;
+        }
+        const bool grown = kept && same > m_stillOps.size() && m_frames - m_stillGrownSince >= kGrowFrames;
         if (worth && (!kept || grown)) {
             BuildStillPicture(background, same);
         } else if (!kept) {
@@ -205,7 +211,6 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     m_stillBackground = background;
     m_stillGeneration = m_textures.SpriteGeneration();
     m_stillTintGeneration = m_copies.Generation();
-    m_stillBuiltFrame = m_frames;
 }
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque,
@@ -230,7 +235,6 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     op.g = Channel(tint.g);
     op.b = Channel(tint.b);
     op.a = Channel(tint.a);
-    ++m_itemsDrawn;
     if (texture) {
         op.kind = DrawOp::Kind::Copy;
         op.texture = texture;
@@ -263,11 +267,37 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     } else {
         op.kind = op.angle == 0.0 ? DrawOp::Kind::Fill : DrawOp::Kind::TurnedFill;
     }
+    // Off the screen (a hurdle waiting above it) it draws nothing, and left out it cannot break the still run of
+    // operations at the bottom of the frame when its picture changes.
+    if (OffTheArea(op)) {
+        return;
+    }
+    ++m_itemsDrawn;
     // Text pictures bake their own colour.
     if (!sprite.IsNone()) {
         BakeCopy(op);
     }
     m_ops.push_back(op);
+}
+
+bool SdlRenderer::OffTheArea(const DrawOp& op) const {
+    float left = op.x;
+    float top = op.y;
+    float right = op.x + op.w;
+    float bottom = op.y + op.h;
+    if (op.angle != 0.0) {
+        // Turned about its pivot: a circle through the rectangle's farthest corner holds it.
+        const float cx = op.x + op.pivotX;
+        const float cy = op.y + op.h * 0.5f;
+        const float rx = std::max(op.pivotX, op.w - op.pivotX);
+        const float r = std::sqrt(rx * rx + op.h * op.h * 0.25f);
+        left = cx - r;
+        right = cx + r;
+        top = cy - r;
+        bottom = cy + r;
+    }
+    return right <= static_cast<float>(m_area.x) || bottom <= static_cast<float>(m_area.y) ||
+           left >= static_cast<float>(m_area.x + m_area.w) || top >= static_cast<float>(m_area.y + m_area.h);
 }
 
 void SdlRenderer::BakeCopy(DrawOp& op) {

@@ -40,7 +40,8 @@ public:
     /// The mapping of the last frame drawn.
     [[nodiscard]] const Letterbox& GetLetterbox() const { return m_letterbox; }
     [[nodiscard]] uint64_t FramesDrawn() const { return m_frames; }
-    /// Items drawn by the last frame (hidden objects and fully transparent graphics are not counted).
+    /// Items drawn by the last frame (hidden objects, fully transparent graphics and those wholly off the screen are
+    /// not counted).
     [[nodiscard]] size_t ItemsDrawn() const { return m_itemsDrawn; }
 
     /// Whether the unchanging bottom of the picture (the backdrop and whatever lies still on it) is kept as one
@@ -103,6 +104,8 @@ private:
     void BuildStillPicture(Color background, size_t count);
     void ClearAndFill(Color background, bool fill);
 
+    /// Whether the operation lies wholly outside the virtual screen's area, so that it would draw nothing.
+    [[nodiscard]] bool OffTheArea(const DrawOp& op) const;
     /// Puts a baked copy of a sprite's picture as the operation draws it in its place, where one is kept.
     void BakeCopy(DrawOp& op);
 
@@ -136,7 +139,7 @@ private:
     Color m_stillBackground{};
     uint64_t m_stillGeneration = 0;
     uint64_t m_stillTintGeneration = 0;
-    uint64_t m_stillBuiltFrame = 0;
+    uint64_t m_stillGrownSince = 0; ///< the frame since which a longer still part than the kept one has held
     size_t m_stillReused = 0;
 };
 

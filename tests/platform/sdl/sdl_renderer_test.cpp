@@ -57,6 +57,29 @@ TEST(SdlRendererDrawing, ImagesLandWhereTheyAreAndHiddenOnesDoNot) {
     EXPECT_EQ(s.At({-200, 300}), kSky) << "hidden since the last frame";
 }
 
+TEST(SdlRendererDrawing, LeavesOutWhatLiesWhollyOffTheScreen) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(WithCamera(R"(
+        {"name": "Right", "position": [420, 0], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]},
+        {"name": "Above", "position": [0, 700], "size": [100, 100], "components": [{"type": "Image", "color": "#00ff00"}]},
+        {"name": "Turned", "position": [0, 0], "rotation": [0, 0, 45], "size": [100, 100],
+         "components": [{"type": "Image", "sprite": "red"}]},
+        {"name": "Corner", "position": [-400, -400], "rotation": [0, 0, 45], "size": [100, 100],
+         "components": [{"type": "Image", "sprite": "red"}]}
+    )")));
+    s.Step();
+    EXPECT_EQ(s.Pictures().Renderer().ItemsDrawn(), 2u) << "the turned ones: one whole, one reaching over the edge";
+    EXPECT_EQ(s.At({-355, -400}), kRed) << "the corner of a turned square whose centre is off the screen";
+    EXPECT_EQ(s.At({0, 65}), kRed) << "a turned square reaches further than its side";
+    // Moved onto the screen, they are drawn again.
+    s.Scene().Find("Right")->SetLocalPosition({300, 0, 0});
+    s.Scene().Find("Above")->SetLocalPosition({0, 600, 0});
+    s.Step();
+    EXPECT_EQ(s.Pictures().Renderer().ItemsDrawn(), 4u);
+    EXPECT_EQ(s.At({300, 0}), kRed);
+    EXPECT_EQ(s.At({0, 600}), kGreen);
+}
+
 struct OrderCase {
     const char* name;
     const char* objects; ///< two overlapping pictures at the centre
