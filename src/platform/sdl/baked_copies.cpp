@@ -14,6 +14,7 @@ constexpr uint64_t kKeepFrames = 120;
 constexpr size_t kMostEntries = 64;
 // Every copy together: a quarter of a 1080 x 1920 window (about 2 MB).
 constexpr int64_t kPixelBudget = 1080 * 1920 / 4;
+constexpr uint64_t kCopySerialBit = uint64_t{1} << 63;
 
 } // namespace
 
@@ -32,7 +33,6 @@ void BakedCopies::Free(Entry& e) {
         SDL_DestroyTexture(e.baked);
         e.baked = nullptr;
         m_pixelsKept -= static_cast<int64_t>(e.w) * e.h;
-        ++m_generation;
     }
 }
 
@@ -41,11 +41,11 @@ size_t BakedCopies::PicturesKept() const {
         std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.baked != nullptr; }));
 }
 
-SDL_Texture* BakedCopies::Find(SDL_Texture* source, int w, int h, Tint tint, bool stretched) {
+BakedCopies::Copy BakedCopies::Find(SDL_Texture* source, uint64_t serial, int w, int h, Tint tint, bool stretched) {
     if (!source || w <= 0 || h <= 0) {
-        return nullptr;
+        return {};
     }
-    const auto same = [&](const Entry& e) { return e.source == source && e.w == w && e.h == h; };
+    const auto same = [&](const Entry& e) { return e.serial == serial && e.w == w && e.h == h; };
     auto it =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return same(e) && e.tint == tint; });
     if (it == m_entries.end()) {
@@ -57,10 +57,10 @@ SDL_Texture* BakedCopies::Find(SDL_Texture* source, int w, int h, Tint tint, boo
             it->tint = tint;
             it->frames = 0;
         } else if (m_entries.size() < kMostEntries) {
-            m_entries.push_back({source, w, h, tint, nullptr, 0, 0});
+            m_entries.push_back({serial, w, h, tint});
             it = m_entries.end() - 1;
         } else {
-            return nullptr;
+            return {};
         }
     }
     Entry& e = *it;
@@ -70,15 +70,17 @@ SDL_Texture* BakedCopies::Find(SDL_Texture* source, int w, int h, Tint tint, boo
     }
     const int64_t pixels = static_cast<int64_t>(w) * h;
     if (!e.baked && e.frames >= (stretched ? 2 : 1) * kSettleFrames && m_pixelsKept + pixels <= kPixelBudget) {
-        e.baked = Make(e);
+        e.baked = Make(source, e);
         if (e.baked) {
             m_pixelsKept += pixels;
+            // Apart from the pictures' own numbers, so that the two never name the same texture.
+            e.bakedSerial = ++m_serials | kCopySerialBit;
         }
     }
-    return e.baked;
+    return {e.baked, e.bakedSerial};
 }
 
-SDL_Texture* BakedCopies::Make(const Entry& e) const {
+SDL_Texture* BakedCopies::Make(SDL_Texture* source, const Entry& e) const {
     SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
     if (!t) {
         return nullptr;
@@ -97,11 +99,11 @@ SDL_Texture* BakedCopies::Make(const Entry& e) const {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_renderer);
-    SDL_SetTextureColorMod(e.source, e.tint.r, e.tint.g, e.tint.b);
-    SDL_SetTextureAlphaMod(e.source, e.tint.a);
-    SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m_renderer, e.source, nullptr, nullptr);
-    SDL_SetTextureBlendMode(e.source, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(source, e.tint.r, e.tint.g, e.tint.b);
+    SDL_SetTextureAlphaMod(source, e.tint.a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(m_renderer, target);
     SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -109,11 +111,9 @@ SDL_Texture* BakedCopies::Make(const Entry& e) const {
     return t;
 }
 
-void BakedCopies::EndFrame(uint64_t sourceGeneration) {
-    const bool sourcesFreed = sourceGeneration != m_sourceGeneration;
-    m_sourceGeneration = sourceGeneration;
+void BakedCopies::EndFrame() {
     std::erase_if(m_entries, [&](Entry& e) {
-        const bool gone = m_frame - e.lastFrame > kKeepFrames || sourcesFreed;
+        const bool gone = m_frame - e.lastFrame > kKeepFrames;
         if (gone) {
             Free(e);
         }

@@ -33,35 +33,39 @@ public:
     BakedCopies(const BakedCopies&) = delete;
     BakedCopies& operator=(const BakedCopies&) = delete;
 
-    /// `source` stretched to w x h pixels and tinted; null while it has not been asked for alike long enough, or
-    /// when the budget is spent. A `stretched` one waits twice as long: a sprite drawn scaled is made at its drawn
-    /// size meanwhile, unless its shape is not its picture's, and then that copy is not wanted.
-    SDL_Texture* Find(SDL_Texture* source, int w, int h, Tint tint, bool stretched);
-    /// Once a frame: drops what has not been asked for lately. A changed `sourceGeneration` means source pictures
-    /// were freed, so that an address may now be another picture's: every copy of a picture goes.
-    void EndFrame(uint64_t sourceGeneration);
-    /// Counts copies freed: a copy made later may reuse a freed one's address.
-    [[nodiscard]] uint64_t Generation() const { return m_generation; }
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        uint64_t serial = 0; ///< names the copy as a picture's serial names the picture, and never the same
+    };
+    /// `source` (the picture numbered `serial`, see `TextureCache::PictureSerial`) stretched to w x h pixels and
+    /// tinted; none while it has not been asked for alike long enough, or when the budget is spent. A `stretched`
+    /// one waits twice as long: a sprite drawn scaled is made at its drawn size meanwhile, unless its shape is not
+    /// its picture's, and then that copy is not wanted.
+    Copy Find(SDL_Texture* source, uint64_t serial, int w, int h, Tint tint, bool stretched);
+    /// Once a frame: drops what has not been asked for lately.
+    void EndFrame();
     [[nodiscard]] size_t PicturesKept() const;
+    /// How many copies were made since start.
+    [[nodiscard]] uint64_t CopiesMade() const { return m_serials; }
 
 private:
     struct Entry {
-        SDL_Texture* source = nullptr;
+        uint64_t serial = 0; ///< of the picture copied: a texture made later at a freed one's address is another
         int w = 0;
         int h = 0;
         Tint tint;
         SDL_Texture* baked = nullptr;
+        uint64_t bakedSerial = 0;
         int frames = 0; ///< frames in a row it was asked for
         uint64_t lastFrame = 0;
     };
-    SDL_Texture* Make(const Entry& e) const;
+    SDL_Texture* Make(SDL_Texture* source, const Entry& e) const;
     void Free(Entry& e);
 
     SDL_Renderer* m_renderer;
     std::vector<Entry> m_entries;
     uint64_t m_frame = 1;
-    uint64_t m_sourceGeneration = 0;
-    uint64_t m_generation = 0;
+    uint64_t m_serials = 0;
     int64_t m_pixelsKept = 0;
 };
 

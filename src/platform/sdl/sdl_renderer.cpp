@@ -104,7 +104,7 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     m_lastOps = m_ops;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_textures.EndFrame();
-    m_copies.EndFrame(m_textures.SpriteGeneration());
+    m_copies.EndFrame();
     ++m_frames;
 }
 
@@ -137,11 +137,9 @@ void SdlRenderer::ExecuteFrame(Color background) {
                m_ops[same] == m_lastOps[same]) {
             ++same;
         }
-        const uint64_t generation = m_textures.SpriteGeneration();
         const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= m_ops.size() &&
                           std::equal(m_stillOps.begin(), m_stillOps.end(), m_ops.begin()) &&
-                          m_stillBackground == background && m_stillGeneration == generation &&
-                          m_stillTintGeneration == m_copies.Generation();
+                          m_stillBackground == background;
         // Worth keeping once the still part covers about a screen's worth of pixels; a kept picture that is
         // outgrown by a longer still part is made again once that has held for two seconds: what lies just above
         // the still part (the vehicle between two lane changes) would otherwise be taken in, and its next change
@@ -209,8 +207,6 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     SDL_SetRenderTarget(m_renderer, nullptr);
     m_stillOps.assign(m_ops.begin(), m_ops.begin() + static_cast<ptrdiff_t>(count));
     m_stillBackground = background;
-    m_stillGeneration = m_textures.SpriteGeneration();
-    m_stillTintGeneration = m_copies.Generation();
 }
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque,
@@ -238,6 +234,7 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     if (texture) {
         op.kind = DrawOp::Kind::Copy;
         op.texture = texture;
+        op.picture = sprite.IsNone() ? 0 : m_textures.PictureSerial(sprite);
         // Blending a full-screen picture costs a software renderer several times a plain copy.
         op.blend = !(opaque && op.angle == 0.0 && op.a == 255);
         int tw = 0;
@@ -317,11 +314,12 @@ void SdlRenderer::BakeCopy(DrawOp& op) {
     if (scaled ? !inside : !tinted) {
         return;
     }
-    SDL_Texture* baked = m_copies.Find(op.texture, w, h, {op.r, op.g, op.b, op.a}, scaled);
-    if (!baked) {
+    const BakedCopies::Copy baked = m_copies.Find(op.texture, op.picture, w, h, {op.r, op.g, op.b, op.a}, scaled);
+    if (!baked.texture) {
         return;
     }
-    op.texture = baked;
+    op.texture = baked.texture;
+    op.picture = baked.serial;
     op.srcW = w;
     op.srcH = h;
     op.w = static_cast<float>(w);

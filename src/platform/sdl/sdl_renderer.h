@@ -67,6 +67,9 @@ private:
         bool partial = false;  ///< only `src` of the texture is drawn
         bool still = true;     ///< may be kept across frames (text pictures are remade, so they are not)
         SDL_Texture* texture = nullptr;
+        /// Which picture `texture` is (`TextureCache::PictureSerial`): operations compare alike only for the same
+        /// picture, not for a later one made at a freed one's address.
+        uint64_t picture = 0;
         int srcW = 0;
         int srcH = 0;
         float x = 0.0f;
@@ -137,8 +140,6 @@ private:
     int m_stillH = 0;
     std::vector<DrawOp> m_stillOps;
     Color m_stillBackground{};
-    uint64_t m_stillGeneration = 0;
-    uint64_t m_stillTintGeneration = 0;
     uint64_t m_stillGrownSince = 0; ///< the frame since which a longer still part than the kept one has held
     size_t m_stillReused = 0;
 };

@@ -110,7 +110,6 @@ TextureCache::~TextureCache() {
 void TextureCache::FreeSprite(SpriteEntry& e) const {
     if (e.texture) {
         SDL_DestroyTexture(e.texture);
-        ++m_spriteGeneration;
     }
     e.texture = nullptr;
     e.alpha = {};
@@ -250,6 +249,7 @@ void TextureCache::Install(SpriteEntry& e, Raster& raster) const {
         return;
     }
     e.texture = MakeArgbTexture(m_renderer, raster.surface);
+    e.serial = ++m_serials;
     e.width = raster.surface->w;
     e.height = raster.surface->h;
     e.textureW = e.width;
@@ -586,8 +586,8 @@ void TextureCache::InstallResizes(bool wait) {
                     }
                 }
                 SDL_DestroyTexture(e->texture);
-                ++m_spriteGeneration;
                 e->texture = t;
+                e->serial = ++m_serials;
                 e->textureW = job.surface->w;
                 e->textureH = job.surface->h;
                 e->opaque = e->opaque && opaque;

@@ -49,6 +49,12 @@ public:
         const auto i = static_cast<size_t>(sprite.index);
         return sprite.index >= 0 && i < m_sprites.size() && m_sprites[i].texture != nullptr;
     }
+    /// Names the sprite's texture as it is now: a new number for every texture put in, never used again, so that a
+    /// picture kept by texture addresses can tell a texture made later at a freed one's address; 0 for none.
+    [[nodiscard]] uint64_t PictureSerial(Sprite sprite) const {
+        const auto i = static_cast<size_t>(sprite.index);
+        return sprite.index >= 0 && i < m_sprites.size() && m_sprites[i].texture ? m_sprites[i].serial : 0;
+    }
     /// Whether every pixel of the sprite's picture is fully opaque (it may then be copied without blending).
     [[nodiscard]] bool IsOpaque(Sprite sprite) const;
     /// The size in pixels of the sprite's picture as rasterised at its own size (its texture may be another).
@@ -105,14 +111,12 @@ public:
     [[nodiscard]] uint64_t TextPicturesMade() const { return m_textsMade; }
     [[nodiscard]] size_t TextPicturesCached() const { return m_texts.size(); }
     [[nodiscard]] bool HasFonts();
-    /// Counts sprite textures freed: a texture made later may reuse a freed one's address, so a picture kept by
-    /// texture addresses is good only while this stays the same.
-    [[nodiscard]] uint64_t SpriteGeneration() const { return m_spriteGeneration; }
 
 private:
     struct SpriteEntry {
         std::string name;
         SDL_Texture* texture = nullptr;
+        uint64_t serial = 0; ///< of the texture
         std::vector<uint8_t> alpha; ///< row by row, top first, once a hit test has asked for it
         bool alphaKept = false;
         int width = 0;
@@ -212,7 +216,7 @@ private:
     std::map<std::tuple<int32_t, bool, int>, _TTF_Font*> m_fonts;
     uint64_t m_frame = 0;
     uint64_t m_textsMade = 0;
-    mutable uint64_t m_spriteGeneration = 0;
+    mutable uint64_t m_serials = 0;
 
     std::vector<std::thread> m_workers;
     bool m_deferMissing = false;

@@ -148,6 +148,32 @@ TEST(BakedTints, PicturesThatHoldAreDrawnFromCopies) {
     EXPECT_EQ(renderer.Copies().PicturesKept(), 1u) << "the hidden glass's copy is let go";
 }
 
+// A copy names the picture it was made from by a number that is never used again, not by its address: another
+// picture let go (and one made later, perhaps at its address) leaves the copy alone.
+TEST(BakedTints, ACopyOutlivesOtherPicturesBeingLetGo) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "half", "white"]}, "objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
+        {"name": "Glass", "position": [0, 100], "size": [100, 100],
+         "components": [{"type": "Image", "sprite": "half", "color": "#80ff40b0"}]},
+        {"name": "Other", "position": [0, -300], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]}
+    ]})"));
+    const SdlRenderer& renderer = s.Pictures().Renderer();
+    TextureCache& textures = s.Pictures().Textures();
+    s.Step(40);
+    ASSERT_EQ(renderer.Copies().PicturesKept(), 1u);
+    const uint64_t made = renderer.Copies().CopiesMade();
+    const Sprite other = s.Scene().Get<Image>("Other")->sprite;
+    s.Scene().Find("Other")->SetActive(false);
+    s.Step(400);
+    EXPECT_FALSE(textures.IsLoaded(other)) << "a picture not drawn for a while is let go";
+    EXPECT_EQ(renderer.Copies().PicturesKept(), 1u);
+    EXPECT_EQ(renderer.Copies().CopiesMade(), made) << "the glass's copy was kept all along";
+    s.Scene().Find("Other")->SetActive(true);
+    s.Step();
+    EXPECT_LE(BakedAgainstTinted(s).largest, kMostChannelStep) << "the glass's copy still looks as it did";
+}
+
 TEST(BakedTints, TheTitleIsDrawnAsWithTintedDraws) {
     RenderedGame g(/*autoplay=*/false, /*online=*/true);
     ASSERT_TRUE(g.Ready());
