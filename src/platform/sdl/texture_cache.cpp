@@ -23,10 +23,14 @@ namespace {
 
 // Text pictures not drawn for this many frames belong to texts that are gone or hidden.
 constexpr uint64_t kTextKeepFrames = 180;
-// A sprite picture not drawn for this many frames belongs to a screen that has gone (the title during a run, the
-// story once it is over): a full-screen one is megabytes, and coming back loads it in a few tens of milliseconds.
+// A large sprite picture not drawn for this many frames belongs to a screen that has gone (the title during a run,
+// the story once it is over): a full-screen one is megabytes, and coming back loads it in a few tens of
+// milliseconds. A small one may be a pickup that comes by every so often: it stays for a minute's worth of frames,
+// so that it is not made again each time for a few kilobytes.
 constexpr uint64_t kSpriteKeepFrames = 300;
-// A picture of this many bytes or more is let go as soon as its screen has been left: a backdrop or a panel.
+constexpr uint64_t kSmallSpriteKeepFrames = 3600;
+// A picture of this many bytes or more is large: a backdrop or a panel. It is also let go as soon as its screen has
+// been left.
 constexpr size_t kLargePictureBytes = 512 * 1024;
 
 // Where fonts-dejavu-core puts its files; SNOWLANE_FONT_DIR overrides it for other layouts.
@@ -360,11 +364,13 @@ SDL_Texture* TextureCache::SpriteTexture(Sprite sprite) {
     return e->texture;
 }
 
+bool TextureCache::IsLarge(const SpriteEntry& e) {
+    return static_cast<size_t>(e.textureW) * static_cast<size_t>(e.textureH) * 4 >= kLargePictureBytes;
+}
+
 void TextureCache::LoadMissing() {
     for (SpriteEntry& e : m_sprites) {
-        const size_t bytes = static_cast<size_t>(e.textureW) * static_cast<size_t>(e.textureH) * 4;
-        if (e.texture && e.drawn && e.drawnFrame + 1 == m_frame && !e.resizing && !e.staysOnChange &&
-            bytes >= kLargePictureBytes) {
+        if (e.texture && e.drawn && e.drawnFrame + 1 == m_frame && !e.resizing && !e.staysOnChange && IsLarge(e)) {
             FreeSprite(e);
             e.leftBehind = true;
             e.leftFrame = m_frame;
@@ -728,7 +734,8 @@ void TextureCache::EndFrame() {
     InstallResizes(false);
     ++m_frame;
     for (SpriteEntry& e : m_sprites) {
-        if (e.texture && e.drawn && !e.resizing && m_frame - e.drawnFrame > kSpriteKeepFrames) {
+        if (e.texture && e.drawn && !e.resizing &&
+            m_frame - e.drawnFrame > (IsLarge(e) ? kSpriteKeepFrames : kSmallSpriteKeepFrames)) {
             FreeSprite(e);
         }
     }

@@ -203,6 +203,7 @@ private:
     void ResizerLoop();
     void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
+    [[nodiscard]] static bool IsLarge(const SpriteEntry& e);
     static void FreeText(TextEntry& e);
     _TTF_Font* Font(int32_t size, bool bold, int outline);
     bool MakeText(TextEntry& e, bool bake);

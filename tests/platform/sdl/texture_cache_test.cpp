@@ -235,12 +235,18 @@ TEST_F(TextureCacheLettingGo, APictureNotDrawnForAWhileIsLetGoAndComesBackLookin
     s.Step(2);
     const Rgb red = s.At({0.0f, -200.0f});
     const Rgb big = s.At({0.0f, 200.0f});
+    // There and straight back: the large picture is one that comes and goes, so from now on only time lets it go.
     ToSecond();
-    EXPECT_TRUE(Loaded("red")) << "a small picture stays while its screen may come straight back";
+    ToFirst();
+    ToSecond();
+    EXPECT_TRUE(Loaded("big"));
     s.Step(290);
-    EXPECT_TRUE(Loaded("red"));
+    EXPECT_TRUE(Loaded("big"));
     s.Step(20);
-    EXPECT_FALSE(Loaded("red")) << "not drawn for five seconds' worth of frames";
+    EXPECT_FALSE(Loaded("big")) << "a large picture not drawn for five seconds' worth of frames";
+    EXPECT_TRUE(Loaded("red")) << "a small one stays longer: it may be a pickup that comes by now and then";
+    s.Step(3600);
+    EXPECT_FALSE(Loaded("red")) << "but not for ever";
     EXPECT_TRUE(Loaded("white"));
     EXPECT_TRUE(Loaded("tall")) << "one loaded ahead and never drawn waits for its first use";
     ToFirst();
@@ -262,7 +268,7 @@ TEST_F(TextureCacheLettingGo, AScreenThatBringsNewPicturesLetsTheLastOnesLargePi
     // Back straight away: the large picture comes back, so it is one that comes and goes by itself.
     ToFirst();
     EXPECT_EQ(s.At({0.0f, 200.0f}), big);
-    s.Step(310);
+    s.Step(3610);
     ASSERT_FALSE(Loaded("white")) << "let go once not drawn for a while";
     ToSecond(); // brings "white" in again
     EXPECT_TRUE(Loaded("white"));
