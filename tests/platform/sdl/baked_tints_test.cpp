@@ -165,7 +165,7 @@ TEST(BakedTints, ACopyOutlivesOtherPicturesBeingLetGo) {
     const uint64_t made = renderer.Copies().CopiesMade();
     const Sprite other = s.Scene().Get<Image>("Other")->sprite;
     s.Scene().Find("Other")->SetActive(false);
-    s.Step(400);
+    s.Step(3700); // a small picture stays a minute's worth of frames after it was last drawn
     EXPECT_FALSE(textures.IsLoaded(other)) << "a picture not drawn for a while is let go";
     EXPECT_EQ(renderer.Copies().PicturesKept(), 1u);
     EXPECT_EQ(renderer.Copies().CopiesMade(), made) << "the glass's copy was kept all along";
