@@ -1,10 +1,11 @@
-// A colour that holds is made into the cached picture, so that drawing it is a plain blend; the picture must be the
-// one that tinting every draw gives.
+// A tint or a stretch that holds is made into a cached picture, so that drawing it is a plain blend; the picture
+// must be the one that doing it at every draw gives.
 //
-// Tolerance: SDL's plain blend (the fast path baking buys) rounds a little differently from its tinted blend and
-// its blended fill (which divide by 255 where the fast path shifts by 8), so a partly covered pixel may come out one
-// or two steps off in a colour channel; nothing else may differ. The output's alpha byte is left out: the screen
-// shows none (a saved frame is made opaque), and the two blends write it differently.
+// Tolerance: SDL's plain blend (the fast path baking buys) rounds a little differently from its tinted blend (which
+// divides by 255 where the fast path shifts by 8), so a partly covered pixel may come out one or two steps off in a
+// colour channel; nothing else may differ, and a copy only stretched must be the same to the pixel. The output's
+// alpha byte is left out: the screen shows none (a saved frame is made opaque), and the two blends write it
+// differently.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +27,7 @@ namespace {
 constexpr int kMostChannelStep = 2;
 
 struct Difference {
-    size_t pixels = 0; ///< pixels that differ at all
+    size_t pixels = 0; ///< pixels whose colour differs at all
     int largest = 0;   ///< the largest step in any one channel
 };
 
