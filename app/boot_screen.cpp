@@ -68,6 +68,9 @@ void BootScreen::Show(size_t done, size_t total) {
     m_textures->SetDeferMissing(!m_picturesLoaded);
     m_engine->Step(dt);
     m_window.Present();
+    if (!m_firstShown) {
+        m_firstShown = std::chrono::steady_clock::now();
+    }
     ++m_frames;
     if (!m_picturesLoaded) {
         m_picturesLoaded = true;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace snow {
@@ -36,7 +38,8 @@ public:
 
     /// Whether the loading screen is through, or not there at all.
     [[nodiscard]] bool Finished() const;
-    [[nodiscard]] int FramesShown() const { return m_frames; }
+    /// When its first frame went on the screen, if it showed any.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> FirstShown() const { return m_firstShown; }
     /// How many sounds loaded in how long, for the player's terminal: it is no event of the game, and its times
     /// differ from run to run, so it stays out of the trace that a replay must match.
     [[nodiscard]] const std::string& Summary() const { return m_summary; }
@@ -51,6 +54,7 @@ private:
     bool m_ok = false;
     bool m_picturesLoaded = false;
     double m_lastShowMs = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> m_firstShown;
     int m_frames = 0;
     std::string m_summary;
 };

@@ -167,8 +167,8 @@ int RunDesktop(const Options& o) {
         window.SetIcon(spriteDir + "/snowflake_mark.svg");
         TextureCache textures(window.Renderer(), engine.GetAssets(), spriteDir);
         std::optional<BootScreen> boot(std::in_place, window, engine.Config().assetsDir);
-        if (boot->FramesShown() > 0) {
-            stats.firstPresentMs = MillisecondsBetween(start, SteadyClock::now());
+        if (const auto shown = boot->FirstShown()) {
+            stats.firstPresentMs = MillisecondsBetween(start, *shown);
         }
 
         SdlRenderer renderer(window.Renderer(), textures);
