@@ -102,8 +102,8 @@ bool BootScreen::Run(SdlAudio* audio, SdlInput& input, const AssetTable& game) {
             Show(i + 1, clips);
         }
     }
-    m_summary = "loaded " + std::to_string(clips) + " sounds in " + std::to_string(static_cast<long>(NowMs() - start)) +
-                " ms";
+    m_summary =
+        "loaded " + std::to_string(clips) + " sounds in " + std::to_string(static_cast<long>(NowMs() - start)) + " ms";
     const double loaded = NowMs();
     Show(clips, clips);
     while (!Finished() && NowMs() - loaded < kMostWaitMs) {

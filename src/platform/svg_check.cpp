@@ -102,9 +102,9 @@ Found Attribute(std::string_view tag, std::string_view name, std::string_view& v
         while (open < tag.size() && IsSpace(tag[open])) {
             ++open;
         }
-        const size_t close =
-            open < tag.size() && (tag[open] == '"' || tag[open] == '\'') ? tag.find(tag[open], open + 1)
-                                                                          : std::string_view::npos;
+        const size_t close = open < tag.size() && (tag[open] == '"' || tag[open] == '\'')
+                                 ? tag.find(tag[open], open + 1)
+                                 : std::string_view::npos;
         // An unquoted or unclosed value is no value: the size check below refuses it as such.
         value = close == std::string_view::npos ? std::string_view() : tag.substr(open + 1, close - open - 1);
     }

@@ -39,7 +39,8 @@ void CameraFocus::OnEnable() {
     if (!m_returning) {
         m_screenCanvases.clear();
         Engine::Get().GetScene().ForEach([this](SceneObject* o) {
-            if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->renderMode == CanvasRenderMode::ScreenSpace) {
+            if (auto* canvas = o->GetComponent<Canvas>();
+                canvas && canvas->renderMode == CanvasRenderMode::ScreenSpace) {
                 m_screenCanvases.emplace_back(canvas);
             }
         });

@@ -27,8 +27,9 @@ SDL_free_func g_free = nullptr;
 
 thread_local AllocationLedger::Book* t_book = nullptr;
 
-// Gives back all the decode held (through SDL, which counts its blocks) and leaves it. Nothing on the way back to the jump has a destructor to run: the
-// frames between are the C decoder's and these functions', which keep no objects across a call that may stop.
+// Gives back all the decode held (through SDL, which counts its blocks) and leaves it. Nothing on the way back to the
+// jump has a destructor to run: the frames between are the C decoder's and these functions', which keep no objects
+// across a call that may stop.
 [[noreturn]] void Stop(AllocationLedger::Book& book, AllocationLedger::Stop why) {
     t_book = nullptr;
     for (const auto& [block, size] : book.live) {

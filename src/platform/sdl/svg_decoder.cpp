@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "platform/sdl/allocation_ledger.h"
