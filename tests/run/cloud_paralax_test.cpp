@@ -5,10 +5,13 @@
 
 #include "platform/engine.h"
 #include "run/cc_cloud_paralax.h"
+#include "support/case_name.h"
 #include "support/headless_scene.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 // 1/64 s frames at 64 units per second make every step exactly one unit.
 constexpr float kFrame = 1.0f / 64.0f;

@@ -9,9 +9,12 @@
 #include "platform/ui.h"
 #include "run/main_menu_scene.h"
 #include "run_session.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 enum class Press { Left, Right };
 

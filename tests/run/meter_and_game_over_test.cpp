@@ -11,10 +11,13 @@
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 #include "run_session.h"
+#include "support/case_name.h"
 #include "visual/ui_text_type_writer.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 std::string TextAt(RunSession& s, std::string_view path) {
     return s.InRun(path)->GetComponent<Text>()->Value();
@@ -190,7 +193,10 @@ TEST_P(RunHighScore, KeepsTheBestOfTenTimesTheTicks) {
 INSTANTIATE_TEST_SUITE_P(Runs, RunHighScore,
                          ::testing::Values(HighScoreCase{12, 100, 120, true}, HighScoreCase{12, 120, 120, false},
                                            HighScoreCase{12, 121, 121, false}, HighScoreCase{0, 0, 0, false},
-                                           HighScoreCase{1, 0, 10, true}));
+                                           HighScoreCase{1, 0, 10, true}),
+                         [](const ::testing::TestParamInfo<HighScoreCase>& p) {
+                             return "Ticks" + std::to_string(p.param.ticks) + "Stored" + std::to_string(p.param.stored);
+                         });
 
 struct AdCase {
     int32_t removeAd;
@@ -208,7 +214,10 @@ TEST_P(RunGameOverAd, AsksForTheInterstitialUnlessAdsAreRemoved) {
     EXPECT_EQ(s.CountSince(mark, "How Many Times AD is Callled"), GetParam().interstitials);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}));
+INSTANTIATE_TEST_SUITE_P(Settings, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}),
+                         [](const ::testing::TestParamInfo<AdCase>& p) {
+                             return "RemoveAd" + std::to_string(p.param.removeAd);
+                         });
 
 // ---- leaving the game-over panel ----
 

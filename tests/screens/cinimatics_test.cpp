@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -242,7 +243,10 @@ TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, CinematicSkip,
                          ::testing::Values(SkipCase{1.0, true}, SkipCase{11.0, true}, SkipCase{13.2, true},
-                                           SkipCase{13.3, false}, SkipCase{20.0, false}));
+                                           SkipCase{13.3, false}, SkipCase{20.0, false}),
+                         [](const ::testing::TestParamInfo<SkipCase>& p) {
+                             return "AtTenth" + std::to_string(static_cast<int>(std::lround(p.param.at * 10.0)));
+                         });
 
 TEST(Cinematic, AFrozenClockHoldsTheStory) {
     CinematicSession s;

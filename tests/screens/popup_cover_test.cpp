@@ -10,9 +10,12 @@
 #include "run/run_session.h"
 #include "run/ship_collision.h"
 #include "screens/screen_session.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 using G = GameState;
 

@@ -6,9 +6,12 @@
 #include "audio/particle_manager.h"
 #include "platform/engine.h"
 #include "screen_session.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 using G = GameState;
 const std::string kSelection = "Root/SelectionScreen";

@@ -9,9 +9,12 @@
 #include "platform/engine.h"
 #include "screen_session.h"
 #include "screens/setting_scene.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 using G = GameState;
 const std::string kSettings = "Root/SettingsScreen";

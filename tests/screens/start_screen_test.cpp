@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, TitleAdfreeOffer,
                                            AdfreeCase{2, false, false}, AdfreeCase{3, false, true},
                                            AdfreeCase{4, false, false}, AdfreeCase{5, false, false},
                                            AdfreeCase{6, false, true}, AdfreeCase{0, true, false},
-                                           AdfreeCase{3, true, false}, AdfreeCase{4, true, false}));
+                                           AdfreeCase{3, true, false}, AdfreeCase{4, true, false}),
+                         [](const ::testing::TestParamInfo<AdfreeCase>& p) {
+                             return "Counter" + std::to_string(p.param.adFree) +
+                                    (p.param.adsRemoved ? "AdsRemoved" : "");
+                         });
 
 TEST(TitleAdfreeOffer, TheRequestNeverHidesAShownPopup) {
     ScreenSession s;

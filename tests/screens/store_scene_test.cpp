@@ -10,11 +10,14 @@
 #include "platform/ui.h"
 #include "screen_session.h"
 #include "screens/store_scene.h"
+#include "support/case_name.h"
 #include "trace_sinks.h"
 #include "support/test_dir.h"
 
 namespace snow::test {
 namespace {
+
+using snow::test::PrintTo; // the cases print by their names
 
 using G = GameState;
 const std::string kStore = "Root/StoreScreen";

@@ -12,6 +12,8 @@
 namespace snow::test {
 namespace {
 
+using snow::test::PrintTo; // the cases print by their names
+
 struct DeviceCase {
     const char* name;
     const char* node; ///< a file made under the fake /dev, or "" for none

@@ -10,6 +10,8 @@
 namespace snow::test {
 namespace {
 
+using snow::test::PrintTo; // the cases print by their names
+
 /// Keys pressed in this frame.
 std::vector<Key> Pressed(const InputState& input) {
     std::vector<Key> keys;

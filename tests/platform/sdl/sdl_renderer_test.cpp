@@ -16,6 +16,8 @@
 namespace snow::test {
 namespace {
 
+using snow::test::PrintTo; // the cases print by their names
+
 constexpr Rgb kSky{16, 32, 48}; // the test camera's background, "#102030"
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};

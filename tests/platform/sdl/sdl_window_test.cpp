@@ -16,6 +16,8 @@
 namespace snow::test {
 namespace {
 
+using snow::test::PrintTo; // the cases print by their names
+
 struct GlCase {
     const char* name;
     const char* glRenderer;

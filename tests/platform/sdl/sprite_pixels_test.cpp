@@ -12,6 +12,8 @@
 namespace snow::test {
 namespace {
 
+using snow::test::PrintTo; // the cases print by their names
+
 /// "Top" shows the "half" picture (left half opaque, right half transparent) over the plain "Under"; each is a
 /// button that records its own handler.
 std::string Scene(float threshold) {
