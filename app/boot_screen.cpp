@@ -62,7 +62,7 @@ void BootScreen::Show(size_t done, size_t total) {
     CurrentEngine current(*m_engine);
     m_engine->GetLoadProgress() = {done, total};
     const double now = NowMs();
-    const float dt = m_frames == 0 ? 0.0f : static_cast<float>((now - m_lastShowMs) / 1000.0);
+    const float dt = !m_firstShown ? 0.0f : static_cast<float>((now - m_lastShowMs) / 1000.0);
     m_lastShowMs = now;
     // The first frame goes up at once with plain shapes; its pictures are made right after, for the next one.
     m_textures->SetDeferMissing(!m_picturesLoaded);
@@ -71,7 +71,6 @@ void BootScreen::Show(size_t done, size_t total) {
     if (!m_firstShown) {
         m_firstShown = std::chrono::steady_clock::now();
     }
-    ++m_frames;
     if (!m_picturesLoaded) {
         m_picturesLoaded = true;
         m_textures->SetDeferMissing(false);

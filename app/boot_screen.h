@@ -55,7 +55,6 @@ private:
     bool m_picturesLoaded = false;
     double m_lastShowMs = 0.0;
     std::optional<std::chrono::steady_clock::time_point> m_firstShown;
-    int m_frames = 0;
     std::string m_summary;
 };
 

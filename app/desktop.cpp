@@ -82,19 +82,12 @@ struct FrameStats {
     }
 };
 
-/// The first frame is stepped once and drawn twice: first to learn which pictures it shows, which are then
-/// rasterised on every core, then with them. Every other picture loads behind the frames that follow, so that
-/// the title is up without waiting for the store's or the run's pictures.
-void FirstFrame(GameSession& session, TextureCache& textures, SdlRenderer& renderer, float dt) {
-    textures.SetDeferMissing(true);
+/// The first frame loads just the pictures it shows (the renderer gathers what a frame lacks and makes it on every
+/// core); every other picture loads behind the frames that follow, so that the title is up without waiting for the
+/// store's or the run's pictures.
+void FirstFrame(GameSession& session, TextureCache& textures, float dt) {
     session.Frame(dt);
-    textures.SetDeferMissing(false);
-    const std::vector<Sprite> shown = textures.TakeMissing();
     Engine& engine = session.GetEngine();
-    if (!shown.empty()) {
-        textures.LoadSprites(shown, nullptr);
-        renderer.DrawFrame(engine);
-    }
     std::vector<Sprite> rest;
     rest.reserve(engine.GetAssets().Sprites().size());
     for (size_t i = 0; i < engine.GetAssets().Sprites().size(); ++i) {
@@ -221,7 +214,7 @@ int RunDesktop(const Options& o) {
                 window.ToggleFullscreen();
             }
             if (frames == 0) {
-                FirstFrame(session, textures, renderer, static_cast<float>(elapsed / 1000.0));
+                FirstFrame(session, textures, static_cast<float>(elapsed / 1000.0));
             } else {
                 session.Frame(static_cast<float>(elapsed / 1000.0));
             }

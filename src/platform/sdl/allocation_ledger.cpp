@@ -65,16 +65,12 @@ void Record(AllocationLedger::Book& book, void* block, size_t size) {
     book.bytes += size;
 }
 
-// What `block` counted for, taken off the books; 0 for a block from before the decode.
-size_t Forget(AllocationLedger::Book& book, void* block) {
-    const auto it = book.live.find(block);
-    if (it == book.live.end()) {
-        return 0;
+// Takes `block` off the books (a block from before the decode was never on them).
+void Forget(AllocationLedger::Book& book, void* block) {
+    if (const auto it = book.live.find(block); it != book.live.end()) {
+        book.bytes -= it->second;
+        book.live.erase(it);
     }
-    const size_t size = it->second;
-    book.live.erase(it);
-    book.bytes -= size;
-    return size;
 }
 
 void* SDLCALL LedgerMalloc(size_t size) {
@@ -118,7 +114,10 @@ void* SDLCALL LedgerRealloc(void* block, size_t size) {
     if (!moved && size != 0) {
         return nullptr; // the old block stands, on the books as before
     }
-    Forget(*book, block);
+    if (it != book->live.end()) {
+        book->bytes -= had;
+        book->live.erase(it);
+    }
     if (moved) {
         Record(*book, moved, size);
     }
