@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
+#include "platform/physics/box_trigger.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/json_writer.h"
+#include "platform/diagnostics/json_writer.h"
 #include "support/case_name.h"
 
 namespace snow::test {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/local_leaderboard.h"
-#include "platform/log.h"
-#include "platform/trace.h"
-#include "support/test_dir.h"
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/trace.h"
+#include "platform/services/desktop/local_leaderboard.h"
 #include "support/case_name.h"
+#include "support/test_dir.h"
 
 namespace snow::test {
 namespace {

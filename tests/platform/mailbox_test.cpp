@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/mailbox.h"
+#include "platform/services/mailbox.h"
 
 namespace snow::test {
 namespace {

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "alloc_counter.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
+#include "platform/diagnostics/log.h"
+#include "platform/storage/preference_store.h"
 #include "support/case_name.h"
 #include "support/test_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/random.h"
+#include "platform/time/random.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 

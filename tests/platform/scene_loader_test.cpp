@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/field_util.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/field_util.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"

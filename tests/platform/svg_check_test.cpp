@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-#include "platform/bounded_read.h"
-#include "platform/svg_check.h"
+#include "platform/assets/svg_check.h"
+#include "platform/storage/bounded_read.h"
 #include "support/case_name.h"
 
 namespace snow::test {

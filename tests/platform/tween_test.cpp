@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/time/tween.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
-#include "platform/view.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/view.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
