@@ -79,7 +79,8 @@ public:
         });
         Path("--data-dir", "DIR",
              "where preferences and screenshots are kept (default: $XDG_DATA_HOME/snowlane or "
-             "~/.local/share/snowlane)",
+             "~/.local/share/snowlane; a run driven by --script, or headless by --autoplay, keeps them in memory "
+             "unless this names a folder)",
              o.dataDir);
         Path("--assets", "DIR", "the asset folder (sprites/, sounds/, scene.json)", o.assetsDir);
         Path("--scene", "FILE", "the scene file (default: scene.json in the asset folder)", o.scene);

@@ -33,11 +33,15 @@ int OpenRunInputs(const Options& options, RunInputs& out) {
     return 0;
 }
 
+bool DrivenRun(const Options& options) {
+    return !options.script.empty() || (options.headless && options.autoplay);
+}
+
 SessionConfig SessionConfigFor(const Options& options, const RunInputs& inputs, uint64_t defaultSeed) {
     TraceSink* trace = inputs.trace.get();
     const std::vector<ScriptCommand>* commands = &inputs.commands;
     SessionConfig sc;
-    sc.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    sc.dataDir = options.dataDir.empty() && !DrivenRun(options) ? DefaultDataDir() : options.dataDir;
     sc.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     sc.scenePath = options.scene;
     sc.seed = options.seed.value_or(defaultSeed);

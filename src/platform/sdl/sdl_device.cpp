@@ -58,7 +58,10 @@ void SdlDevice::Quit() {
 
 void SdlDevice::CaptureScreen(std::string_view fileName) {
     RecordingDevice::CaptureScreen(fileName);
-    m_pending.push_back(m_dataDir.empty() ? std::string(fileName) : m_dataDir + "/" + std::string(fileName));
+    // A run without a data folder (a replay) keeps nothing on disk; the capture is in the trace all the same.
+    if (!m_dataDir.empty()) {
+        m_pending.push_back(m_dataDir + "/" + std::string(fileName));
+    }
 }
 
 void SdlDevice::SetClipboardText(std::string_view text) {
