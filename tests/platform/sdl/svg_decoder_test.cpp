@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace snow::test {
@@ -19,7 +20,21 @@ std::string Greedy() {
 
 const std::string kSquare = R"(<svg width="8" height="8"><rect width="8" height="8" fill="#ff0000"/></svg>)";
 
+/// Sets the decoder's time budget for a test's lifetime: a test about memory must not hang on how busy the machine
+/// is, and the greedy picture with room enough takes a second or more of a core.
+class TimeBudget {
+public:
+    explicit TimeBudget(std::chrono::milliseconds budget) : m_old(SvgDecoder::Budget()) { SvgDecoder::SetBudget(budget); }
+    ~TimeBudget() { SvgDecoder::SetBudget(m_old); }
+    TimeBudget(const TimeBudget&) = delete;
+    TimeBudget& operator=(const TimeBudget&) = delete;
+
+private:
+    std::chrono::milliseconds m_old;
+};
+
 TEST(SvgDecoderMemory, ADecodeThatWantsTooMuchStopsAndGivesBackAllItHeld) {
+    const TimeBudget unhurried(std::chrono::hours(1));
     std::string error;
     SDL_FreeSurface(SvgDecoder::Decode(kSquare, error)); // what is set up once is not the stopped decode's
     const int before = SDL_GetNumAllocations();
