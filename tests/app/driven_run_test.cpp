@@ -48,7 +48,7 @@ struct DrivenCase {
     bool script;
     bool autoplay;
     bool headless;
-    bool ownDataDir;  ///< --data-dir names a folder of the test's own
+    bool ownDataDir;   ///< --data-dir names a folder of the test's own
     bool touchesSaves; ///< whether the run may write the default folder's prefs.json
 };
 
@@ -101,14 +101,13 @@ TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, DrivenRunData,
-    ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
-                      DrivenCase{"WindowScript", true, false, false, false, false},
-                      DrivenCase{"HeadlessBot", false, true, true, false, false},
-                      DrivenCase{"ScriptIntoANamedFolder", true, false, true, true, false},
-                      DrivenCase{"WindowBotIsThePlayersGame", false, true, false, false, true}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Runs, DrivenRunData,
+                         ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
+                                           DrivenCase{"WindowScript", true, false, false, false, false},
+                                           DrivenCase{"HeadlessBot", false, true, true, false, false},
+                                           DrivenCase{"ScriptIntoANamedFolder", true, false, true, true, false},
+                                           DrivenCase{"WindowBotIsThePlayersGame", false, true, false, false, true}),
+                         CaseName{});
 
 } // namespace
 } // namespace snow::test

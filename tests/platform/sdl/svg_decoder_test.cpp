@@ -24,7 +24,9 @@ const std::string kSquare = R"(<svg width="8" height="8"><rect width="8" height=
 /// is, and the greedy picture with room enough takes a second or more of a core.
 class TimeBudget {
 public:
-    explicit TimeBudget(std::chrono::milliseconds budget) : m_old(SvgDecoder::Budget()) { SvgDecoder::SetBudget(budget); }
+    explicit TimeBudget(std::chrono::milliseconds budget) : m_old(SvgDecoder::Budget()) {
+        SvgDecoder::SetBudget(budget);
+    }
     ~TimeBudget() { SvgDecoder::SetBudget(m_old); }
     TimeBudget(const TimeBudget&) = delete;
     TimeBudget& operator=(const TimeBudget&) = delete;
