@@ -1,7 +1,12 @@
 #include "input_recorder.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/shown_text.h"
 
 namespace snow {
 
@@ -56,6 +61,9 @@ void InputRecorder::Begin(uint64_t seed, const std::map<std::string, int32_t, st
     for (const auto& [key, value] : prefs) {
         m_out << "0 pref " << Word(key) << " " << value << "\n";
     }
+    // Written at once, so that a file that cannot take it says so at the start, not at the end.
+    m_out.flush();
+    Check();
 }
 
 void InputRecorder::Frame(double now, float dt, const InputState& input) {
@@ -84,6 +92,7 @@ void InputRecorder::Frame(double now, float dt, const InputState& input) {
         m_out << t << " pointer " << PointerVerb(e.type) << " " << Exact(e.position.x) << " " << Exact(e.position.y)
               << "\n";
     }
+    Check();
 }
 
 void InputRecorder::Command(double now, const ScriptCommand& c) {
@@ -106,11 +115,25 @@ void InputRecorder::Command(double now, const ScriptCommand& c) {
         // Input reaches the record through the frame's input state; the rest only sets the session up.
         break;
     }
+    Check();
 }
 
-void InputRecorder::End(double now) {
+void InputRecorder::Check() {
+    if (m_failed || m_out.good()) {
+        return;
+    }
+    m_failed = true;
+    const int error = errno;
+    Log::Warning("cannot write the recording " + ShownText(m_name) + " (" +
+                 (error != 0 ? std::string(std::strerror(error)) : std::string("the write failed")) +
+                 "); what follows is not recorded");
+}
+
+bool InputRecorder::End(double now) {
     m_out << Exact(now) << " quit\n";
     m_out.flush();
+    Check();
+    return !m_failed;
 }
 
 } // namespace snow

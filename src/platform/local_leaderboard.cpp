@@ -52,6 +52,7 @@ LocalLeaderboard::LocalLeaderboard(Trace& trace, std::function<std::string()> to
 
 void LocalLeaderboard::Open(const std::string& dataDir) {
     m_boards.clear();
+    m_lastSaveError = 0;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     m_path = (fs::path(dataDir) / "leaderboard.json").string();
@@ -140,8 +141,17 @@ void LocalLeaderboard::Save() {
         saved = false;
     }
     if (!saved || !m_file.Commit()) {
-        Log::Warning("LocalLeaderboard: could not save " + m_path + " (" + AtomicFile::ReasonText(m_file.Error()) +
-                     ")");
+        // Once per reason, as the preferences do: a full disk must not add a warning to every finished run.
+        const int error = m_file.Error();
+        if (error != m_lastSaveError) {
+            m_lastSaveError = error;
+            Log::Warning("LocalLeaderboard: could not save " + m_path + " (" + AtomicFile::ReasonText(error) + ")");
+        }
+        return;
+    }
+    if (m_lastSaveError != 0) {
+        m_lastSaveError = 0;
+        Log::Info("LocalLeaderboard: saving to " + m_path + " works again");
     }
 }
 

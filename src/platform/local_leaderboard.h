@@ -47,6 +47,7 @@ private:
     std::map<std::string, std::vector<LeaderboardEntry>, std::less<>> m_boards;
     std::string m_path;
     AtomicFile m_file;
+    int m_lastSaveError = 0; ///< the errno of the last failed save, 0 while saves work
 };
 
 /// Today's date in the local calendar, "YYYY-MM-DD".

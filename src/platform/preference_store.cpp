@@ -110,7 +110,9 @@ bool PreferenceStore::Open(const std::string& dataDir) {
     return true;
 }
 
-bool PreferenceStore::SetAside(std::string& aside) { return AtomicFile::KeepAside(m_path, aside); }
+bool PreferenceStore::SetAside(std::string& aside) {
+    return AtomicFile::KeepAside(m_path, aside);
+}
 
 void PreferenceStore::Read() {
     ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, m_text);

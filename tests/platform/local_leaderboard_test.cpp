@@ -8,8 +8,8 @@
 #include "platform/local_leaderboard.h"
 #include "platform/log.h"
 #include "platform/trace.h"
-#include "support/test_dir.h"
 #include "support/case_name.h"
+#include "support/test_dir.h"
 
 namespace snow::test {
 namespace {
@@ -84,6 +84,29 @@ TEST(LocalLeaderboard, SavesAfterEachChangeAndReadsItBackLeavingNoTemporaryFile)
     EXPECT_EQ(files, std::vector<std::string>{"leaderboard.json"});
 }
 
+TEST(LocalLeaderboard, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
+    const std::string dir = FreshTestDir();
+    Board b;
+    b.board.Open(dir);
+    LogCapture log;
+    fs::remove_all(dir);
+    for (int64_t score = 1; score <= 10; ++score) {
+        b.board.SubmitScore("highscore", score);
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1) << "ten failed saves, one reason";
+    EXPECT_NE(log.lines[0].message.find("No such file"), std::string::npos) << log.lines[0].message;
+    WriteFile(dir, "a file where the folder was");
+    b.board.SubmitScore("highscore", 11);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new reason is worth a new line";
+    fs::remove(dir);
+    fs::create_directories(dir);
+    b.board.SubmitScore("highscore", 12);
+    EXPECT_TRUE(log.Contains("works again"));
+    Board again;
+    again.board.Open(dir);
+    EXPECT_EQ(again.Best(), (Scores{12, 11, 10, 9, 8, 7, 6, 5, 4, 3}));
+}
+
 struct BadFile {
     std::string name;
     std::string text;
@@ -111,12 +134,12 @@ TEST_P(LocalLeaderboardRecovery, KeepsABadFileAsideWithOneWarningAndStartsAfresh
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LocalLeaderboardRecovery,
-    ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"},
-                      BadFile{"NotAnObject", "[1, 2, 3]"},
+    ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"}, BadFile{"NotAnObject", "[1, 2, 3]"},
                       BadFile{"ScoreAsText", R"({"highscore": [{"score": "12", "date": "2026-01-01"}]})"},
                       BadFile{"BadDate", R"({"highscore": [{"score": 12, "date": "yesterday"}]})"},
                       BadFile{"ExtraField", R"({"highscore": [{"score": 12, "date": "2026-01-01", "x": 1}]})"},
-                      BadFile{"ElevenEntries", [] {
+                      BadFile{"ElevenEntries",
+                              [] {
                                   std::string list = R"({"highscore": [)";
                                   for (int i = 0; i < 11; ++i) {
                                       list += std::string(i ? "," : "") + R"({"score": 1, "date": "2026-01-01"})";
