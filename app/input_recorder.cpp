@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/log.h"
 #include "platform/shown_text.h"
@@ -26,17 +27,33 @@ std::string Exact(float v) {
     return text.data();
 }
 
-/// A word as the script reads it back: quoted when it holds blanks, quotes or a '#'.
+/// A word as the script reads it back, byte for byte: quoted when it holds anything the reader would split at or
+/// take for a comment or an escape, and inside the quotes every byte that the reader does not take as it is
+/// escaped (a line break would end the line and start another, which would then run on replay as a command).
 std::string Word(const std::string& w) {
-    if (!w.empty() && w.find_first_of(" \t\"#\\") == std::string::npos) {
+    if (!w.empty() && w.find_first_of(std::string_view(" \t\r\n\"#\\\0", 9)) == std::string::npos) {
         return w;
     }
     std::string out = "\"";
     for (char c : w) {
-        if (c == '"' || c == '\\') {
+        switch (c) {
+        case '"':
+        case '\\':
             out += '\\';
+            out += c;
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
         }
-        out += c;
     }
     return out + "\"";
 }

@@ -18,7 +18,10 @@ namespace {
 
 // A script is a small text a person writes; these bounds only stop a broken or hostile file.
 constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
-constexpr size_t kMaxLineBytes = 4096;
+// What a line says after its time, once quotes and escapes are read, is bounded; the text itself may be longer, so
+// that a recording of a long line (its time written in full, its words quoted and escaped) still reads back.
+constexpr size_t kMaxWordsBytes = 4096;
+constexpr size_t kMaxLineBytes = 16384;
 constexpr double kMaxTime = 1e6;
 // Pointer positions beyond a few screens are no tap a player could make.
 constexpr double kMaxCoordinate = 1e5;
@@ -75,8 +78,9 @@ bool ReadInt32(const std::string& word, int32_t& out) {
     return true;
 }
 
-// Splits a line into words at blanks; a word in double quotes may hold blanks, `\"` and `\\`; `#` outside quotes
-// starts a comment. Returns an error message, empty when the line is fine.
+// Splits a line into words at blanks; a word in double quotes may hold blanks and the escapes `\"`, `\\`, `\n`,
+// `\r` and `\0` (any other backslash is itself); `#` outside quotes starts a comment. Returns an error message,
+// empty when the line is fine.
 std::string Words(std::string_view line, std::vector<std::string>& words) {
     words.clear();
     size_t at = 0;
@@ -101,6 +105,9 @@ std::string Words(std::string_view line, std::vector<std::string>& words) {
                 }
                 if (q == '\\' && at < line.size() && (line[at] == '"' || line[at] == '\\')) {
                     word.push_back(line[at++]);
+                } else if (q == '\\' && at < line.size() && (line[at] == 'n' || line[at] == 'r' || line[at] == '0')) {
+                    const char e = line[at++];
+                    word.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : '\0');
                 } else {
                     word.push_back(q);
                 }
@@ -174,6 +181,13 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         }
         if (w.empty()) {
             continue;
+        }
+        size_t said = w.size() - 1;
+        for (size_t i = 1; i < w.size(); ++i) {
+            said += w[i].size();
+        }
+        if (said > kMaxWordsBytes) {
+            return fail("the line holds more than " + std::to_string(kMaxWordsBytes) + " bytes after its time");
         }
         double t = 0.0;
         if (!ReadDecimal(w[0], t) || t < 0.0) {

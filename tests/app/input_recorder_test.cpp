@@ -114,6 +114,71 @@ TEST(InputRecord, AWindowedStyleSessionReplaysHeadlessToTheSameTrace) {
     EXPECT_EQ(replayed.lines.size(), played.lines.size());
 }
 
+struct HostileWord : NamedCase {
+    std::string word;
+};
+
+class RecordedWords : public testing::TestWithParam<HostileWord> {};
+
+// Whatever bytes a name holds, its recording replays as that name, and as nothing else.
+TEST_P(RecordedWords, ReadBackAsTheyWere) {
+    const std::string& word = GetParam().word;
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.Begin(9, {{word, 5}});
+    for (const ScriptCommand::Kind kind :
+         {ScriptCommand::Kind::Dump, ScriptCommand::Kind::Shot, ScriptCommand::Kind::Call}) {
+        ScriptCommand c;
+        c.kind = kind;
+        c.target = word;
+        c.handler = "Handler";
+        c.arg = word;
+        c.hasArg = true;
+        recorder.Command(2.0166666666666666, c);
+    }
+    recorder.End(3.0);
+    const ScriptParseResult back = ParseScript(out.str(), "record.txt");
+    ASSERT_EQ(back.error, "");
+    ASSERT_EQ(back.commands.size(), 6u) << "no line was added or lost";
+    EXPECT_EQ(back.commands[1].kind, ScriptCommand::Kind::Pref);
+    EXPECT_EQ(back.commands[1].key, word);
+    EXPECT_EQ(back.commands[2].target, word);
+    EXPECT_EQ(back.commands[3].target, word);
+    EXPECT_EQ(back.commands[4].target, word);
+    EXPECT_EQ(back.commands[4].handler, "Handler");
+    EXPECT_EQ(back.commands[4].arg, word);
+    EXPECT_EQ(back.commands[5].kind, ScriptCommand::Kind::Quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecordedWords,
+    testing::Values(HostileWord{{"CarriageReturn"}, "Root/A\rB"}, HostileWord{{"TrailingCarriageReturn"}, "Coins\r"},
+                    HostileWord{{"LineFeedInjectingACall"}, "x 1\n0 call MenuManager.PushMenu StoreScene"},
+                    HostileWord{{"Nul"}, std::string("a\0b", 3)}, HostileWord{{"Tab"}, "a\tb"},
+                    HostileWord{{"Blanks"}, "Root/A Panel/Play"}, HostileWord{{"Quotes"}, "\"quoted\""},
+                    HostileWord{{"Backslashes"}, "a\\nb\\"}, HostileWord{{"Hash"}, "#1"},
+                    HostileWord{{"ControlAndHighBytes"}, "\x01\x1b[2J\x7f\xff\xfe"},
+                    HostileWord{{"LongWord"}, std::string(2000, 'w')},
+                    HostileWord{{"LongWordOfEscapes"}, std::string(2000, '\n')}),
+    CaseName{});
+
+// A script line as long as a script line may be records as a longer line (its time in full, its word quoted),
+// which must still read back.
+TEST(InputRecord, TheLongestScriptLineRecordsAsALineThatReadsBack) {
+    const std::string line = "10 dump \"" + std::string(4096 - 10, '\\') + "\"";
+    ASSERT_EQ(line.size(), 4096u);
+    const ScriptParseResult script = ParseScript(line + "\n", "long.txt");
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(script.commands.size(), 1u);
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.Command(1234.5678901234567, script.commands[0]);
+    const ScriptParseResult back = ParseScript(out.str(), "record.txt");
+    ASSERT_EQ(back.error, "");
+    ASSERT_EQ(back.commands.size(), 1u);
+    EXPECT_EQ(back.commands[0].target, script.commands[0].target);
+}
+
 /// A file that takes `room` bytes and then fails every write, as a full disk does.
 class FullDisk final : public std::streambuf {
 public:

@@ -187,13 +187,21 @@ TEST(Script, QuotedWordsHoldBlanksAndAHashOnlyOutsideQuotesStartsAComment) {
     EXPECT_EQ(r.commands[2].target, "Root/My Panel");
     EXPECT_EQ(r.commands[2].handler, "Show");
     EXPECT_EQ(r.commands[2].arg, "-2147483648");
+    const ScriptParseResult e = ParseScript("1 dump \"a\\nb\\r\\0c\\t\\x\"\n", "escapes.txt");
+    ASSERT_EQ(e.error, "");
+    EXPECT_EQ(e.commands.at(0).target, std::string("a\nb\r\0c\\t\\x", 10)) << "other backslashes are themselves";
 }
 
 TEST(Script, NulBytesAndOverlongLinesAreErrorsThatEchoLittle) {
     const std::string withNul("1 quit\n2 click Root/A\0B\n", 24);
     EXPECT_EQ(ParseScript(withNul, "nul.txt").error, "nul.txt:2: the line holds a NUL byte");
     EXPECT_EQ(ParseScript("1 click " + std::string(5000, 'x') + "\n", "long.txt").error,
-              "long.txt:1: the line is longer than 4096 bytes");
+              "long.txt:1: the line holds more than 4096 bytes after its time");
+    const ScriptParseResult escapes = ParseScript("1 click \"" + std::string(8000, '\\') + "\"\n", "escapes.txt");
+    ASSERT_EQ(escapes.error, "") << "counted as read, not as written";
+    EXPECT_EQ(escapes.commands.at(0).target, std::string(4000, '\\'));
+    EXPECT_EQ(ParseScript("1 click " + std::string(20000, ' ') + "\n", "blank.txt").error,
+              "blank.txt:1: the line is longer than 16384 bytes");
     const ScriptParseResult r = ParseScript("1 jump" + std::string(3000, 'y') + "\n", "echo.txt");
     EXPECT_LT(r.error.size(), 300u) << "a huge word is cut in the message";
     EXPECT_TRUE(r.commands.empty());
