@@ -107,6 +107,73 @@ TEST(LocalLeaderboard, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) 
     EXPECT_EQ(again.Best(), (Scores{12, 11, 10, 9, 8, 7, 6, 5, 4, 3}));
 }
 
+struct PartlyReadableCase : NamedCase {
+    std::string text;
+    Scores kept;
+    const char* says;
+};
+
+class LocalLeaderboardPartlyReadable : public ::testing::TestWithParam<PartlyReadableCase> {};
+
+// A name given twice once kept only the last board without a word: like the preferences, the file is kept aside
+// with one warning and what can be kept is kept.
+TEST_P(LocalLeaderboardPartlyReadable, KeepsTheFileAsideWithOneWarningAndKeepsWhatCanBeKept) {
+    const std::string dir = FreshTestDir();
+    const std::string path = dir + "/leaderboard.json";
+    WriteFile(path, GetParam().text);
+    LogCapture log;
+    Board b;
+    b.board.Open(dir);
+    EXPECT_EQ(b.Best(), GetParam().kept);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(GetParam().says)) << log.lines[0].message;
+    EXPECT_EQ(ReadFile(path + ".corrupt"), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LocalLeaderboardPartlyReadable,
+    ::testing::Values(
+        PartlyReadableCase{
+            {"BoardNamedTwice"},
+            R"({"highscore": [{"score": 90, "date": "2026-01-05"}, {"score": 40, "date": "2026-01-02"}],)"
+            R"( "highscore": [{"score": 70, "date": "2026-01-03"}, {"score": 40, "date": "2026-01-01"}]})",
+            Scores{90, 70, 40},
+            R"(names "highscore" more than once)"},
+        PartlyReadableCase{{"KeyTwiceInAnEntry"},
+                           R"({"highscore": [{"score": 90, "score": 95, "date": "2026-01-05"}],)"
+                           R"( "other": [{"score": 5, "date": "2026-01-01"}]})",
+                           Scores{},
+                           R"("highscore" cannot be read)"},
+        PartlyReadableCase{{"OneBoardBadTheOtherFine"},
+                           R"({"weekly": [{"score": "12", "date": "2026-01-01"}],)"
+                           R"( "highscore": [{"score": 30, "date": "2026-01-01"}]})",
+                           Scores{30},
+                           R"("weekly" cannot be read)"}),
+    CaseName{});
+
+TEST(LocalLeaderboard, TwoCopiesOfABoardKeepTheEarlierDayOfAScoreAndTheTenBest) {
+    const std::string dir = FreshTestDir();
+    std::string first = R"({"highscore": [)";
+    std::string second = R"("highscore": [)";
+    for (int i = 0; i < 10; ++i) {
+        first += std::string(i ? "," : "") + R"({"score": )" + std::to_string(10 + i) + R"(, "date": "2026-02-01"})";
+        second += std::string(i ? "," : "") + R"({"score": )" + std::to_string(15 + i) + R"(, "date": "2026-01-01"})";
+    }
+    WriteFile(dir + "/leaderboard.json", first + "], " + second + "]}");
+    LogCapture log;
+    Board b;
+    b.board.Open(dir);
+    EXPECT_EQ(b.Best(), (Scores{24, 23, 22, 21, 20, 19, 18, 17, 16, 15}));
+    std::vector<LeaderboardEntry> entries;
+    b.board.TopScores("highscore", entries);
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.back().date, "2026-01-01") << "15 stands in both; the earlier day is when it was first reached";
+    b.board.SubmitScore("highscore", 30);
+    Board again;
+    again.board.Open(dir);
+    EXPECT_EQ(again.Best().front(), 30) << "saved as one board";
+}
+
 struct BadFile {
     std::string name;
     std::string text;
