@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/network_reachability.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/shown_text.h"
 
 namespace snow {
 
@@ -29,7 +30,9 @@ SDL_GameController* FirstOpenController() {
 SdlDevice::SdlDevice(Engine& engine, std::string dataDir, const SdlRenderer& renderer)
     : RecordingDevice(engine.GetTrace()), m_engine(engine), m_dataDir(std::move(dataDir)), m_renderer(renderer) {}
 
-bool SdlDevice::IsNetworkReachable() const { return networkReachable && AnyNetworkInterfaceUp(); }
+bool SdlDevice::IsNetworkReachable() const {
+    return networkReachable && AnyNetworkInterfaceUp();
+}
 
 void SdlDevice::Vibrate() {
     RecordingDevice::Vibrate();
@@ -80,7 +83,7 @@ int SdlDevice::FlushCaptures() {
     for (const std::string& path : m_pending) {
         if (m_renderer.SaveFrame(path)) {
             ++written;
-            Log::Info("screenshot written to " + path);
+            Log::Info("screenshot written to " + ShownText(path));
         }
     }
     m_pending.clear();
