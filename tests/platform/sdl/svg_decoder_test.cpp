@@ -57,5 +57,24 @@ TEST(SvgDecoderMemory, ADecodeThatWantsTooMuchStopsAndGivesBackAllItHeld) {
     EXPECT_EQ(SDL_GetNumAllocations(), before);
 }
 
+// The check bounds the cost at the picture's own size; asked for at a larger size, the decoder bounds it again
+// before any thread starts, for a decode that runs long cannot be stopped while it draws.
+TEST(SvgDecoderCost, APictureThatWouldTakeTooLongAtTheSizeAskedForIsRefusedBeforeDecoding) {
+    const TimeBudget unhurried(std::chrono::hours(1));
+    std::string text = R"(<svg width="100" height="100">)";
+    for (int i = 0; i < 300; ++i) {
+        text += R"(<rect width="100" height="100" fill="#ff0000"/>)";
+    }
+    text += "</svg>";
+    std::string error;
+    SDL_Surface* small = SvgDecoder::Decode(text, error, 200, 200);
+    ASSERT_NE(small, nullptr) << error;
+    SDL_FreeSurface(small);
+    const size_t abandoned = SvgDecoder::AbandonedRunning();
+    EXPECT_EQ(SvgDecoder::Decode(text, error, 2000, 2000), nullptr);
+    EXPECT_NE(error.find("would take too long to draw"), std::string::npos) << error;
+    EXPECT_EQ(SvgDecoder::AbandonedRunning(), abandoned) << "nothing was started to be given up on";
+}
+
 } // namespace
 } // namespace snow::test
