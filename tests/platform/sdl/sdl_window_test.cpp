@@ -66,6 +66,15 @@ TEST_F(SdlWindowOnDummyVideo, FallsBackToSoftwareWithoutOpenGlAndSwitchesFullScr
     EXPECT_FALSE(window.IsFullscreen());
 }
 
+// The desktop's launcher and the window show one picture: the icon the package installs is the asset the window
+// draws, so it must pass the game's own SVG checks.
+TEST_F(SdlWindowOnDummyVideo, DrawsTheLauncherIconAsItsIcon) {
+    SdlWindow window(WindowSettings{});
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    EXPECT_TRUE(window.SetIcon(std::string(SNOWLANE_SOURCE_ASSETS) + "/icon.svg"));
+    EXPECT_FALSE(window.SetIcon(std::string(SNOWLANE_SOURCE_ASSETS) + "/no-such-icon.svg"));
+}
+
 TEST_F(SdlWindowOnDummyVideo, OpensNoWindowWhereSdlFellBackToNoDisplayUnasked) {
     if (const char* env = std::getenv("SDL_VIDEODRIVER"); env && *env) {
         GTEST_SKIP() << "SDL_VIDEODRIVER is set for this run, which asks for the driver";
