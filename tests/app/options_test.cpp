@@ -73,7 +73,7 @@ TEST_P(OptionErrors, AreReportedWithTheOffendingValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OptionErrors,
+    , OptionErrors,
     testing::Values(
         OptionErrorCase{"UnknownArgument", {"--headless", "--fast"}, "unknown argument '--fast' (see --help)"},
         OptionErrorCase{"StrayWord", {"play"}, "unknown argument 'play' (see --help)"},

@@ -83,7 +83,7 @@ TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScriptErrors,
+    , ScriptErrors,
     testing::Values(
         ScriptErrorCase{"TimeNotANumber", "soon quit", "a line starts with its time in seconds, not 'soon'"},
         ScriptErrorCase{"TimeWithUnit", "2s quit", "a line starts with its time in seconds, not '2s'"},

@@ -110,7 +110,7 @@ TEST_P(ParticleLifetimes, FreezeWhileTheGameIsPaused) {
     EXPECT_FALSE(shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParticleLifetimes, testing::Values(PauseCase{"Copy", true}, PauseCase{"Itself", false}),
+INSTANTIATE_TEST_SUITE_P(, ParticleLifetimes, testing::Values(PauseCase{"Copy", true}, PauseCase{"Itself", false}),
                          CaseName{});
 
 TEST(ParticleManager, TwoCopiesLiveOnTheirOwnLifetimes) {
@@ -167,7 +167,7 @@ TEST_P(DestroyerLifetime, RemovesItsObjectItsLifetimeAfterItsFirstFrame) {
     EXPECT_EQ(s.Find("Puff"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DestroyerLifetime,
+INSTANTIATE_TEST_SUITE_P(, DestroyerLifetime,
                          testing::Values(DestroyerCase{"LifetimeZero", "0", -1.0, 0.0},
                                          DestroyerCase{"LifetimeLeftOut", "", -1.0, 0.0},
                                          DestroyerCase{"HalfASecond", "0.5", 0.45, 0.55}),

@@ -68,7 +68,7 @@ TEST_P(SoundVolumeRule, SetsTheThreeManagedSourcesFromTheNextFrameAndLeavesTheMu
     EXPECT_EQ(s.Music().Volume(), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundVolumeRule,
+INSTANTIATE_TEST_SUITE_P(, SoundVolumeRule,
                          testing::Values(VolumeCase{"NoKeyStored", std::nullopt, 1.0f}, VolumeCase{"SoundOn", 0, 1.0f},
                                          VolumeCase{"SoundOff", 1, 0.0f},
                                          VolumeCase{"AnyOtherValueChangesNothing", 2, 0.5f},

@@ -106,7 +106,7 @@ TEST_P(GameManagerSeedingKeeps, ValuesAlreadyStoredAndWritesOnlyTheMissingKeys) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GameManagerSeedingKeeps,
+    , GameManagerSeedingKeeps,
     testing::Values(KeptCase{"CoinsWithoutLifeHit", {{"Coins", 1234}}},
                     KeptCase{"FewerLivesAndSoundOff", {{"LifeHit", 1}, {"sound", 1}, {"Armour", 4}}},
                     KeptCase{"ZeroLivesStayZero", {{"LifeHit", 0}}},

@@ -181,7 +181,7 @@ TEST_P(MenuManagerModes, APopupOverAScreenKeepsBothRunning) {
     EXPECT_EQ(StepRecorder::Occurrences("Exit:first"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MenuManagerModes, testing::Values(ModeCase{"Templates"}, ModeCase{"Objects"}),
+INSTANTIATE_TEST_SUITE_P(, MenuManagerModes, testing::Values(ModeCase{"Templates"}, ModeCase{"Objects"}),
                          CaseName{});
 
 TEST(MenuManagerObjects, DeactivatesEveryScreenAtCreationAndStartsEachOnlyOnce) {
@@ -352,7 +352,7 @@ const BrokenCase kBrokenPreconditions[] = {
                {"PopMenu", "StartScene", "Root"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuManagerBrokenPrecondition, testing::ValuesIn(kBrokenPreconditions), CaseName{});
+INSTANTIATE_TEST_SUITE_P(, MenuManagerBrokenPrecondition, testing::ValuesIn(kBrokenPreconditions), CaseName{});
 
 TEST(MenuManagerBrokenScene, TwoScreensForOneStateLogOneErrorAndTheFirstIsKept) {
     MenuLayout layout = StandardMenus();

@@ -57,7 +57,7 @@ TEST_P(ContactsAfterSwitching, StartAgainWhenSwitchedBackOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ContactsAfterSwitching,
+    , ContactsAfterSwitching,
     testing::Values(SwitchCase{"ShapeOffAndOn",
                                [](HeadlessScene& s, bool on) { s.Get<BoxTrigger>("B")->SetEnabled(on); }},
                     SwitchCase{"ObjectHiddenAndShown", [](HeadlessScene& s, bool on) { s.Find("B")->SetActive(on); }},

@@ -27,7 +27,7 @@ TEST_P(JsonWriterStrings, AlwaysWriteValidJson) {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonWriterStrings,
+INSTANTIATE_TEST_SUITE_P(, JsonWriterStrings,
                          testing::Values(StringCase{"Plain", "Root/Play", "Root/Play"},
                                          StringCase{"QuotesAndControls", "a\"b\\c\n\t\x01", "a\"b\\c\n\t\x01"},
                                          StringCase{"Nul", std::string("a\0b", 3), std::string("a\0b", 3)},

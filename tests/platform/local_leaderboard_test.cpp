@@ -110,7 +110,7 @@ TEST_P(LocalLeaderboardRecovery, KeepsABadFileAsideWithOneWarningAndStartsAfresh
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LocalLeaderboardRecovery,
+    , LocalLeaderboardRecovery,
     ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"},
                       BadFile{"NotAnObject", "[1, 2, 3]"},
                       BadFile{"ScoreAsText", R"({"highscore": [{"score": "12", "date": "2026-01-01"}]})"},

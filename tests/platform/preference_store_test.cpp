@@ -278,7 +278,7 @@ TEST_P(CorruptPreferences, AreKeptAsideWithOneWarningAndNeverOverwritten) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CorruptPreferences,
+INSTANTIATE_TEST_SUITE_P(, CorruptPreferences,
                          testing::Values(CorruptCase{"Truncated", R"({"Coins": 12, "Bo)"}, CorruptCase{"Empty", ""},
                                          CorruptCase{"NotAnObject", "[1, 2, 3]"},
                                          CorruptCase{"AStringValue", R"({"Coins": "12"})"},

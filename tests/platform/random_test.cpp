@@ -35,7 +35,7 @@ TEST_P(RandomIntRange, StaysInTheHalfOpenRangeAndReachesBothEnds) {
     EXPECT_EQ(*seen.begin(), min);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RandomIntRange,
+INSTANTIATE_TEST_SUITE_P(, RandomIntRange,
                          testing::Values(IntRangeCase{"ThreeLanes", 0, 3}, IntRangeCase{"OneValue", 0, 1},
                                          IntRangeCase{"AroundZero", -5, 5}, IntRangeCase{"Ten", 0, 10},
                                          IntRangeCase{"FromOne", 1, 64}),

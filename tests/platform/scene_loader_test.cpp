@@ -199,7 +199,7 @@ const LoadErrorCase kLoadErrors[] = {
     LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SceneLoadErrors, testing::ValuesIn(kLoadErrors), CaseName{});
+INSTANTIATE_TEST_SUITE_P(, SceneLoadErrors, testing::ValuesIn(kLoadErrors), CaseName{});
 
 // Odd shapes anywhere in the file: each fails with a message that names the file, and none crashes.
 TEST(SceneLoader, MalformedShapesFailWithoutCrashing) {

@@ -54,7 +54,7 @@ TEST_P(ScheduledCallOrder, RunsEarliestFirstAndTiesInSchedulingOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScheduledCallOrder,
+    , ScheduledCallOrder,
     testing::Values(OrderCase{"ByDueTime", {{"Pong", 0.3f}, {"Ping", 0.1f}}, {"Ping", "Pong"}},
                     OrderCase{"TiesKeepSchedulingOrder", {{"Pong", 0.2f}, {"Ping", 0.2f}}, {"Pong", "Ping"}},
                     // Both fall due within the first frame: the earlier one still goes first.

@@ -121,7 +121,7 @@ TEST_P(SteadyTitleFrame, AllocatesNothing) {
     EXPECT_EQ(sink.lines.size(), linesBefore) << "a steady frame traces nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultScene, SteadyTitleFrame,
+INSTANTIATE_TEST_SUITE_P(, SteadyTitleFrame,
                          ::testing::Values(SteadyCase{"Untraced", false, false}, SteadyCase{"Traced", true, false},
                                            SteadyCase{"Revisited", true, true}),
                          [](const ::testing::TestParamInfo<SteadyCase>& p) { return p.param.name; });
@@ -390,7 +390,7 @@ TEST_P(UntracedRequest, AllocatesNothingOnceWarm) {
     EXPECT_EQ(armed.Count(), 0u) << "1,000 requests without a trace sink";
 }
 
-INSTANTIATE_TEST_SUITE_P(Headless, UntracedRequest, ::testing::ValuesIn(kUntraced),
+INSTANTIATE_TEST_SUITE_P(, UntracedRequest, ::testing::ValuesIn(kUntraced),
                          [](const ::testing::TestParamInfo<UntracedCase>& p) { return p.param.name; });
 
 } // namespace

@@ -30,7 +30,7 @@ TEST_P(SvgCheckCases, RefuseWhatTheDecoderCannotSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SvgCheckCases,
+    , SvgCheckCases,
     testing::Values(
         SvgCase{"Plain", R"(<svg width="10px" height="20" viewBox="0 0 10 20"><rect fill="#9e9999"/></svg>)", ""},
         SvgCase{"HexColoursAndReferencesAreNoNumbers",

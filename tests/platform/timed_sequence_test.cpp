@@ -103,7 +103,7 @@ TEST_P(SequenceStop, EndsTheSequenceForGood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SequenceStop,
+    , SequenceStop,
     testing::Values(StopCase{"DeactivatingItsObject",
                              [](HeadlessScene&, StepRecorder& a) { a.Object().SetActive(false); }, true},
                     StopCase{"DeactivatingAParent",
@@ -156,7 +156,7 @@ TEST_P(SequenceStopsItsOwnBehaviour, FinishesTheStepAndNeverResumes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SequenceStopsItsOwnBehaviour,
+    , SequenceStopsItsOwnBehaviour,
     testing::Values(SelfStopCase{"StopAll", [](StepRecorder& a) { a.StopAllSequences(); }},
                     SelfStopCase{"Deactivate", [](StepRecorder& a) { a.Object().SetActive(false); }},
                     SelfStopCase{"Destroy", [](StepRecorder& a) { Engine::Get().GetScene().Destroy(&a.Object()); }}),

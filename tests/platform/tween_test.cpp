@@ -89,7 +89,7 @@ TEST_P(TweenStyles, PlaceTheProgressAfterOneAndAQuarterDurations) {
     EXPECT_NEAR(s.Find("Mover")->LocalPosition().x, 100.0f * GetParam().progress, 2.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TweenStyles,
+INSTANTIATE_TEST_SUITE_P(, TweenStyles,
                          testing::Values(StyleCase{"Once", 1.0f, false, true}, StyleCase{"Loop", 0.25f, true, true},
                                          StyleCase{"PingPong", 0.75f, true, false}),
                          CaseName{});
@@ -117,7 +117,7 @@ TEST_P(TweenKinds, ApplyTheirValueToTheirOwnPartOfTheTransform) {
     EXPECT_NEAR(v.z, 9.0f, 0.15f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TweenKinds,
+INSTANTIATE_TEST_SUITE_P(, TweenKinds,
                          testing::Values(KindCase{"PositionTween",
                                                   [](const SceneObject& o) { return o.LocalPosition(); }},
                                          KindCase{"RotationTween", [](const SceneObject& o) { return o.LocalEuler(); }},

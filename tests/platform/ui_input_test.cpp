@@ -53,7 +53,7 @@ TEST_P(ButtonMisses, ClickNothing) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ButtonMisses,
+INSTANTIATE_TEST_SUITE_P(, ButtonMisses,
                          testing::Values(MissCase{"PressOnOneReleaseOnTheOther", {-100, 0}, {100, 0}},
                                          MissCase{"ReleasedOutside", {-100, 0}, {0, 300}},
                                          MissCase{"PressedOutside", {0, 300}, {-100, 0}}),
@@ -77,7 +77,7 @@ TEST_P(IgnoredButtons, NeitherATapNorTheirKeyClicksThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IgnoredButtons,
+    , IgnoredButtons,
     testing::Values(IgnoredCase{"Disabled", [](HeadlessScene& s) { s.Get<Button>("Left")->SetEnabled(false); }},
                     IgnoredCase{"NotInteractable",
                                 [](HeadlessScene& s) { s.Get<Button>("Left")->interactable = false; }},
@@ -154,7 +154,7 @@ const TopmostCase kTopmostCases[] = {
                 "Pong"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TopmostTarget, testing::ValuesIn(kTopmostCases), CaseName{});
+INSTANTIATE_TEST_SUITE_P(, TopmostTarget, testing::ValuesIn(kTopmostCases), CaseName{});
 
 TEST(ButtonKeys, AKeyClicksOncePerPressNotWhileHeld) {
     HeadlessScene s;

@@ -36,7 +36,7 @@ TEST_P(CameraMapping, ScreenAndWorldAreInverses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraMapping,
+    , CameraMapping,
     testing::Values(
         CameraCase{"AtHomeAHundredScreenUnitsAreOneWorldUnit", {0, 0, -10}, 6.4f, {360, -640}, {3.6f, -6.4f}},
         CameraCase{"MovedTheCentreIsTheCameraPosition", {2, -1, -10}, 6.4f, {0, 0}, {2, -1}},
@@ -203,7 +203,7 @@ TEST_P(DragOverButton, ClicksOnlyWhenThePointerStayedPut) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), GetParam().clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DragOverButton,
+INSTANTIATE_TEST_SUITE_P(, DragOverButton,
                          testing::Values(DragCase{"AWobbleIsStillATap", {-95, 5}, 1},
                                          DragCase{"ADragIsNot", {-70, 0}, 0}),
                          CaseName{});

@@ -54,7 +54,7 @@ TEST_P(CloudScroll, MovesBothTilesAndWrapsThemOneFrameAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, CloudScroll,
+    , CloudScroll,
     ::testing::Values(ScrollCase{"StandsStillAtSpeedZero", 0.0f, 0.0f, 1024.0f, 0.0f, 1024.0f},
                       ScrollCase{"SlidesBothLeft", 64.0f, 0.0f, 1024.0f, -1.0f, 1023.0f},
                       ScrollCase{"ExactlyAtTheThresholdDoesNotWrap", 64.0f, -1023.0f, 1.0f, -1024.0f, 0.0f},

@@ -121,7 +121,7 @@ TEST_P(RunContact, CostsALifeVibratesAndPlaysTheObstacleSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Obstacles, RunContact,
+    , RunContact,
     ::testing::Values(ContactCase{"icerock", "iceRock", true}, ContactCase{"icerock_1", "iceRock", true},
                       ContactCase{"jamesbond_island", "iceRock", true},
                       ContactCase{"jamesbond_island_1", "iceRock", true}, ContactCase{"mine", "mine", true},
@@ -154,7 +154,7 @@ TEST_P(RunVibration, FollowsTheSetting) {
     EXPECT_EQ(s.Vibrations(), GetParam() == 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RunVibration, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(, RunVibration, ::testing::Values(0, 1));
 
 TEST(RunFuel, RefillsTheMeterAndCostsNothing) {
     RunSession s;

@@ -264,7 +264,7 @@ TEST_P(RunPauseKeys, PauseAndResumeWithoutLeavingTheRun) {
     EXPECT_FLOAT_EQ(Time::Scale(), GetParam().paused ? 0.0f : 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, RunPauseKeys,
+INSTANTIATE_TEST_SUITE_P(, RunPauseKeys,
                          ::testing::Values(PauseKeyCase{"EscapePauses", {Key::Escape}, true},
                                            PauseKeyCase{"EscapeTwiceResumes", {Key::Escape, Key::Escape}, false},
                                            PauseKeyCase{"PPauses", {Key::P}, true},
@@ -338,7 +338,7 @@ TEST_P(LevelDressing, IsTheSameWhateverTheVehicle) {
     EXPECT_EQ(sprite("Background/bg1"), "bg1_2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicles, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));
 
 TEST(RunPause, LaneKeysDoNothingUnderThePausePanel) {
     RunSession s;

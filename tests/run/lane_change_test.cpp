@@ -66,7 +66,7 @@ TEST_P(LaneChange, EndsInTheLaneWithItsButtonsAndRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, LaneChange,
+    , LaneChange,
     ::testing::Values(
         LaneCase{"Left", {Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
         LaneCase{"Right", {Press::Right}, 1, -1, true, false, 200.0f, 0.0f, 1.0f},
@@ -119,7 +119,7 @@ TEST_P(LaneChangeDuration, IsShortForAPressAndLongForAKnock) {
     EXPECT_FLOAT_EQ(s.Vehicle()->LocalPosition().x, -200.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LaneChangeDuration,
+INSTANTIATE_TEST_SUITE_P(, LaneChangeDuration,
                          ::testing::Values(DurationCase{"Press", false, 0.2f}, DurationCase{"Knock", true, 0.8f}),
                          [](const ::testing::TestParamInfo<DurationCase>& p) { return p.param.name; });
 

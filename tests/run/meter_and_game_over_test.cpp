@@ -190,7 +190,7 @@ TEST_P(RunHighScore, KeepsTheBestOfTenTimesTheTicks) {
     EXPECT_EQ(s.Shown("GameOverPopUp/NewBest"), c.written) << "only a run that beat the best says so";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunHighScore,
+INSTANTIATE_TEST_SUITE_P(, RunHighScore,
                          ::testing::Values(HighScoreCase{12, 100, 120, true}, HighScoreCase{12, 120, 120, false},
                                            HighScoreCase{12, 121, 121, false}, HighScoreCase{0, 0, 0, false},
                                            HighScoreCase{1, 0, 10, true}),
@@ -214,7 +214,7 @@ TEST_P(RunGameOverAd, AsksForTheInterstitialUnlessAdsAreRemoved) {
     EXPECT_EQ(s.CountSince(mark, "How Many Times AD is Callled"), GetParam().interstitials);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}),
+INSTANTIATE_TEST_SUITE_P(, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}),
                          [](const ::testing::TestParamInfo<AdCase>& p) {
                              return "RemoveAd" + std::to_string(p.param.removeAd);
                          });
@@ -262,7 +262,7 @@ TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Buttons, RunGameOverButtons,
+    , RunGameOverButtons,
     ::testing::Values(
         LeaveCase{"Play", "PlayButton", {GameState::StartScene, GameState::MainMenuScene}, 0},
         LeaveCase{"Back", "BackButton", {GameState::StartScene}, 1},
@@ -310,7 +310,7 @@ TEST_P(RunRateUs, ComesAtEveryThirdGameOverUntilThePlayerHasRated) {
     EXPECT_EQ(RunSession::Manager().FeedBack, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Feedback, RunRateUs,
+INSTANTIATE_TEST_SUITE_P(, RunRateUs,
                          ::testing::Values(RateCase{"NotRated", 0, {3, 6}}, RateCase{"Rated", 1, {}}),
                          [](const ::testing::TestParamInfo<RateCase>& p) { return p.param.name; });
 

@@ -209,7 +209,7 @@ TEST_P(BannerOverAScreen, LeavesEveryControlAndReadoutBelowTheStrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, BannerOverAScreen,
+    , BannerOverAScreen,
     testing::Values(
         BannerCase{{"Title"}, Title, "Root/TitleScreen", nullptr},
         BannerCase{{"TitleQuitQuestion"}, QuitQuestion, "Root/TitleScreen/quitPopUp", nullptr},

@@ -213,7 +213,7 @@ TEST_P(CinematicBackKey, EscapeHasNoEffect) {
     EXPECT_EQ(s.RunPushes(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(During, CinematicBackKey, ::testing::Values(0.5, 12.0, 20.0, 29.0));
+INSTANTIATE_TEST_SUITE_P(, CinematicBackKey, ::testing::Values(0.5, 12.0, 20.0, 29.0));
 
 struct SkipCase {
     double at;
@@ -241,7 +241,7 @@ TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
     EXPECT_EQ(s.PanelShots(), shotsAtSkip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, CinematicSkip,
+INSTANTIATE_TEST_SUITE_P(, CinematicSkip,
                          ::testing::Values(SkipCase{1.0, true}, SkipCase{11.0, true}, SkipCase{13.2, true},
                                            SkipCase{13.3, false}, SkipCase{20.0, false}),
                          [](const ::testing::TestParamInfo<SkipCase>& p) {

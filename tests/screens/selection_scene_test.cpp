@@ -56,7 +56,7 @@ TEST_P(SelectionWayOut, HidesTheCelebrationThatOpeningShowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SelectionWayOut,
+    , SelectionWayOut,
     testing::Values(WayCase{"GoAhead", Way::GoAhead, {G::StartScene, G::GamePlayScene, G::SelectionScene,
                                                       G::GamePlayScene}},
                     WayCase{"BackButton", Way::BackButton, {G::StartScene, G::GamePlayScene}},

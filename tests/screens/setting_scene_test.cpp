@@ -85,7 +85,7 @@ TEST_P(SettingsSwitch, ShowsTheStoredValueAndEachPressWritesTheOpposite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsSwitch, testing::Combine(testing::ValuesIn(kSwitches),
+INSTANTIATE_TEST_SUITE_P(, SettingsSwitch, testing::Combine(testing::ValuesIn(kSwitches),
                                                                  testing::ValuesIn(kStored)),
                          [](const testing::TestParamInfo<std::tuple<Switch, StoredCase>>& p) {
                              return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
@@ -139,7 +139,7 @@ TEST_P(SettingsLeave, ReturnsToTheTitle) {
     EXPECT_EQ(s.AdRequestsSince(mark), static_cast<size_t>(c.adRequests));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsLeave,
+INSTANTIATE_TEST_SUITE_P(, SettingsLeave,
                          testing::Values(LeaveCase{"BackButtonWithAds", false, 0, true, 1},
                                          LeaveCase{"BackButtonAdsRemoved", false, 1, true, 0},
                                          LeaveCase{"EscapeWithAds", true, 0, false, 0}),

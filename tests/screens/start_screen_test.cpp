@@ -167,7 +167,7 @@ TEST_P(TitleTimeScale, IsBackToOneWhenTheTitleStarts) {
     EXPECT_EQ(Time::Scale(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frozen, TitleTimeScale, ::testing::Values(0.0f, 0.25f));
+INSTANTIATE_TEST_SUITE_P(, TitleTimeScale, ::testing::Values(0.0f, 0.25f));
 
 class TitleHighScore : public ::testing::TestWithParam<int32_t> {};
 

@@ -119,7 +119,7 @@ TEST_P(AdsCallerManagerIdentifiers, TakeTheRunningPlatformsSetOrStayEmpty) {
     EXPECT_EQ(s.Video().initializations.at(0).gameId, c.game);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, AdsCallerManagerIdentifiers,
+INSTANTIATE_TEST_SUITE_P(, AdsCallerManagerIdentifiers,
                          ::testing::Values(PlatformCase{"Android", "a-app", "a-banner", "a-inter", "a-reward", "a-game"},
                                            PlatformCase{"iOS", "i-app", "i-banner", "i-inter", "i-reward", "i-game"},
                                            PlatformCase{"desktop", "", "", "", "", ""}),
@@ -163,7 +163,7 @@ TEST_P(AdsCallerManagerHide, HidesOnceOrTwiceByTheLastLoadReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reports, AdsCallerManagerHide,
+    , AdsCallerManagerHide,
     ::testing::Values(HideCase{"BeforeAnyReport", 0, 1, {"bannerhide"}},
                       HideCase{"AfterLoaded", 1, 2, {"bannerhide", "bannerhide hidden"}},
                       HideCase{"AfterALaterFailure", 2, 1, {"bannerhide"}}),
@@ -254,7 +254,7 @@ TEST_P(AdsCallerManagerFallbacks, ShowWhatIsAvailableInTheirOwnOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Operations, AdsCallerManagerFallbacks,
+    , AdsCallerManagerFallbacks,
     ::testing::Values(FallbackCase{"FailedPrefersTheVideo", &AdsCallerManager::LevelFailedAdCall, true, true, 0, 1},
                       FallbackCase{"FailedElseTheInterstitial", &AdsCallerManager::LevelFailedAdCall, true, false, 1,
                                    0},
@@ -337,7 +337,7 @@ TEST_P(AdsCallerManagerEvents, EachWritesItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Handlers, AdsCallerManagerEvents,
+    , AdsCallerManagerEvents,
     ::testing::Values(
         EventCase{"BannerLoaded", [](AdsScene& s) { s.Banner().OnAdLoaded.Invoke(); },
                   "HandleAdLoaded event received"},
@@ -431,7 +431,7 @@ TEST_P(AdManagerShows, TheVideoHonoursAdRemovalTheRewardedOneDoesNot) {
     EXPECT_FALSE(s.Video().lastShowHadHandler);
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, AdManagerShows,
+INSTANTIATE_TEST_SUITE_P(, AdManagerShows,
                          ::testing::Values(VideoManagerCase{"Video", &AdManager::ShowAd, 0, {"video"}},
                                            VideoManagerCase{"VideoRemoved", &AdManager::ShowAd, 1, {}},
                                            VideoManagerCase{"Rewarded", &AdManager::ShowRewardedAd, 0,

@@ -91,7 +91,7 @@ TEST_P(CloudOneSubmit, SendsTheScoreWidenedToTheHighscoreBoard) {
     EXPECT_EQ(spy.scores, std::vector<int64_t>{static_cast<int64_t>(GetParam())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Scores, CloudOneSubmit, ::testing::Values(0, 1, 4200, INT32_MAX, INT32_MIN));
+INSTANTIATE_TEST_SUITE_P(, CloudOneSubmit, ::testing::Values(0, 1, 4200, INT32_MAX, INT32_MIN));
 
 } // namespace
 } // namespace snow::test

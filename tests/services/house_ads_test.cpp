@@ -127,7 +127,7 @@ TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
     EXPECT_EQ(AdSession::Reward(), 2) << "nothing was ready";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, HouseAdsFailures,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsFailures,
                          ::testing::Values(FailCase{"Offline", false, false, "Network Error"},
                                            FailCase{"NoFill", true, true, "No fill"}),
                          [](const auto& p) { return p.param.name; });
@@ -200,7 +200,7 @@ TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
     EXPECT_TRUE(s.Session().GetEngine().GetVideoAds().IsReady("rewardedVideo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, HouseAdsVideo,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsVideo,
                          ::testing::Values(VideoCase{"Skipped", true, "skipped", 2},
                                            VideoCase{"Finished", false, "finished", 1}),
                          [](const auto& p) { return p.param.name; });

@@ -106,7 +106,7 @@ TEST_P(PanelDepth, RaisesEverySpriteAndCanvasBelowOnceInactiveOnesToo) {
     EXPECT_EQ(s.Get<PanelDepthManager>("Panel")->Sprite_Depth_Offset, c.sprite) << "the products are kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PanelDepth,
+INSTANTIATE_TEST_SUITE_P(, PanelDepth,
                          testing::Values(DepthCase{"InHundreds", true, 300, 500}, DepthCase{"AsTheyAre", false, 3, 5}),
                          CaseName{});
 

@@ -93,7 +93,7 @@ const char* const kKitAndMusicHead = "kit k\nhit k\nlayer sine\nfreq 60\nend\n"
 const std::string kUnknownHit = std::string(kKitAndMusicHead) + "pattern A\ndrums k . x .\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ParserErrors,
+    , ParserErrors,
     testing::Values(
         BadRecipe{"UnknownTopLevel", "# c\nnoise x\n", 2, "expected 'sound'"},
         BadRecipe{"BadName", "sound a/b\n", 1, "may only use"},
@@ -244,7 +244,7 @@ TEST_P(MusicLoopLength, MatchesTempoTimesSteps)
     EXPECT_EQ(static_cast<double>(s.size()), std::round(seconds * 22050.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MusicLoopLength,
+INSTANTIATE_TEST_SUITE_P(, MusicLoopLength,
                          testing::Values(LoopCase{120, 16, 4, 2}, LoopCase{128, 16, 4, 8}, LoopCase{97, 12, 3, 5},
                                          LoopCase{140, 32, 4, 1}),
                          [](const testing::TestParamInfo<LoopCase>& info) {

@@ -31,7 +31,7 @@ TEST_P(GpuDeviceNode, IsFoundOnlyWhereAGpuCouldDraw) {
     EXPECT_EQ(HasGpuDeviceNode(dev), GetParam().gpu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GpuDeviceNode,
+INSTANTIATE_TEST_SUITE_P(, GpuDeviceNode,
                          testing::Values(DeviceCase{"Nothing", "", false},
                                          DeviceCase{"RenderNode", "dri/renderD128", true},
                                          DeviceCase{"CardNode", "dri/card0", true},

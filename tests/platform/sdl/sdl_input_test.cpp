@@ -55,7 +55,7 @@ TEST_P(SdlKeyboard, PressesAndReleasesTheGameKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SdlKeyboard,
+    , SdlKeyboard,
     testing::Values(KeyCase{"Escape", SDLK_ESCAPE, Key::Escape}, KeyCase{"AndroidBack", SDLK_AC_BACK, Key::Escape},
                     KeyCase{"Space", SDLK_SPACE, Key::Space}, KeyCase{"LeftArrow", SDLK_LEFT, Key::Left},
                     KeyCase{"RightArrow", SDLK_RIGHT, Key::Right}, KeyCase{"A", SDLK_a, Key::A},
@@ -96,7 +96,7 @@ TEST_P(SdlControllerButtons, PressTheSameKeysAsTheKeyboard) {
     EXPECT_TRUE(input.KeyUp(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlControllerButtons,
+INSTANTIATE_TEST_SUITE_P(, SdlControllerButtons,
                          testing::Values(PadCase{"DpadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
                                          PadCase{"DpadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
                                          PadCase{"B", SDL_CONTROLLER_BUTTON_B, Key::Escape},

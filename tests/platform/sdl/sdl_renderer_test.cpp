@@ -97,7 +97,7 @@ TEST_P(SdlRendererOrder, FollowsTheEngineDrawList) {
     EXPECT_EQ(s.At({0, 0}), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererOrder,
+INSTANTIATE_TEST_SUITE_P(, SdlRendererOrder,
                          testing::Values(OrderCase{"LaterSiblingOnTop", R"(
             {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]},
             {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]})",
@@ -151,7 +151,7 @@ TEST_P(SdlRendererTint, ColoursTheImage) {
 // pressedColor and disabledColor multiply the image's own colour (green here); a half-transparent disabled colour
 // lets half the sky through: 0.5 * (0, 255 * 0.5, 0) + 0.5 * (16, 32, 48).
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SdlRendererTint,
+    , SdlRendererTint,
     testing::Values(TintCase{"ImageColour", "", false, kGreen},
                     TintCase{"ButtonAtRest", R"({"type": "Button"})", false, kGreen},
                     TintCase{"Pressed", R"({"type": "Button", "pressedColor": "#808080"})", true, {0, 128, 0}},
@@ -252,7 +252,7 @@ TEST_P(SdlRendererText, SitsWhereItIsAligned) {
     EXPECT_EQ(ink.right > 0, GetParam().inkRight) << ink.right;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererText,
+INSTANTIATE_TEST_SUITE_P(, SdlRendererText,
                          testing::Values(AlignCase{"Left", "Left", true, false},
                                          AlignCase{"Center", "Center", true, true},
                                          AlignCase{"Right", "Right", false, true}),
@@ -370,7 +370,7 @@ TEST_P(LetterboxMapping, FitsAndCentresTheVirtualScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LetterboxMapping,
+INSTANTIATE_TEST_SUITE_P(, LetterboxMapping,
                          testing::Values(LetterboxCase{"SameSize", 720, 1280, 1.0f, 0, 0},
                                          LetterboxCase{"HalfSize", 360, 640, 0.5f, 0, 0},
                                          LetterboxCase{"WideBarsLeftAndRight", 1280, 720, 0.5625f, 437.5f, 0},

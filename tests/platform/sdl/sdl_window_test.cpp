@@ -31,7 +31,7 @@ TEST_P(SoftwareGl, IsToldApartFromAGpu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SoftwareGl,
+    , SoftwareGl,
     testing::Values(GlCase{"Llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true}, GlCase{"Softpipe", "softpipe", true},
                     GlCase{"OldSwrast", "Mesa X11 swrast", true},
                     GlCase{"WindowsSoftware", "GDI Generic Software Rasterizer", true},

@@ -50,7 +50,7 @@ TEST_P(AlphaHitTest, PicksTheTopmostOpaqueTarget) {
     EXPECT_EQ(g->Object().Name(), c.hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AlphaHitTest,
+INSTANTIATE_TEST_SUITE_P(, AlphaHitTest,
                          testing::Values(HitCase{"OpaquePart", 0.5f, {-50, 0}, true, "Top"},
                                          HitCase{"TransparentPartLetsThrough", 0.5f, {50, 0}, true, "Under"},
                                          HitCase{"NoThresholdHitsTheWholeRectangle", 0.0f, {50, 0}, true, "Top"},
