@@ -68,7 +68,7 @@ struct OptionErrorCase : NamedCase {
 class OptionErrors : public testing::TestWithParam<OptionErrorCase> {};
 
 // Each of these makes the executable print the message and exit with code 2.
-TEST_P(OptionErrors, AreReportedWithTheOffendingValue) {
+TEST_P(OptionErrors, NameTheValue) {
     EXPECT_EQ(ParseOptions(GetParam().args).error, GetParam().error);
 }
 

@@ -75,7 +75,7 @@ struct ScriptErrorCase : NamedCase {
 class ScriptErrors : public testing::TestWithParam<ScriptErrorCase> {};
 
 // The broken line comes third, after a comment and a good line, so the line number is checked too.
-TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
+TEST_P(ScriptErrors, NameFileLine) {
     const std::string text = "# header\n0.5 key tap Space\n" + std::string(GetParam().line) + "\n9 quit\n";
     ScriptParseResult r = ParseScript(text, "broken.txt");
     EXPECT_EQ(r.error, std::string("broken.txt:3: ") + GetParam().message);
@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Right, A, D, P, Enter, F11 or Pause)"}),
     CaseName{});
 
-TEST(Script, QuotedWordsHoldBlanksAndAHashOnlyOutsideQuotesStartsAComment) {
+// Quoted words hold blanks and a hash only outside quotes starts a comment.
+TEST(Script, QuotesHoldBlanksAndHashes) {
     ScriptParseResult r = ParseScript("1 click \"Root/Title Screen/Play #1\" # a comment\n"
                                       "2 dump \"Root/a \\\"quoted\\\" \\\\ name\"\n"
                                       "3 call \"Root/My Panel.Show\" -2147483648\n",

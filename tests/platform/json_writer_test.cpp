@@ -17,7 +17,7 @@ struct StringCase : NamedCase {
 class JsonWriterStrings : public testing::TestWithParam<StringCase> {};
 
 // Whatever bytes a name or a log line holds, the line is valid JSON.
-TEST_P(JsonWriterStrings, AlwaysWriteValidJson) {
+TEST_P(JsonWriterStrings, WriteValidJson) {
     std::string out;
     JsonWriter(out).BeginObject().Field("s", GetParam().bytes).EndObject();
     const nlohmann::json doc = nlohmann::json::parse(out, nullptr, false);

@@ -37,7 +37,8 @@ struct Board {
     }
 };
 
-TEST(LocalLeaderboard, KeepsTheTenBestDistinctPositiveScoresBestFirstWithTheDayEachWasFirstReached) {
+// Keeps the ten best distinct positive scores best first with the day each was first reached.
+TEST(LocalLeaderboard, KeepsTheTenBestWithTheirDay) {
     Board b;
     b.board.SubmitScore("highscore", 0);
     for (int64_t s : {50, 10, 120, 70, 30, 90, 20, 110, 60, 40, 80, 100}) {
@@ -59,7 +60,8 @@ TEST(LocalLeaderboard, KeepsTheTenBestDistinctPositiveScoresBestFirstWithTheDayE
     EXPECT_TRUE(b.board.FilePath().empty()) << "no data dir: memory only";
 }
 
-TEST(LocalLeaderboard, SavesAfterEachChangeAndReadsItBackLeavingNoTemporaryFile) {
+// Saves after each change and reads it back leaving no temporary file.
+TEST(LocalLeaderboard, SavesEachChangeAndReadsItBack) {
     const std::string dir = FreshTestDir();
     {
         Board b;
@@ -91,7 +93,8 @@ struct BadFile {
 
 class LocalLeaderboardRecovery : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(LocalLeaderboardRecovery, KeepsABadFileAsideWithOneWarningAndStartsAfresh) {
+// Keeps a bad file aside with one warning and starts afresh.
+TEST_P(LocalLeaderboardRecovery, SetsBadFileAside) {
     const std::string dir = FreshTestDir(GetParam().name);
     const std::string path = dir + "/leaderboard.json";
     WriteFile(path, GetParam().text);

@@ -267,7 +267,8 @@ struct Chain {
     }
 };
 
-TEST(NestedScenePasses, ShowingFromEnableStepsReachesEveryObject) {
+// Showing from enable steps reaches every object.
+TEST(NestedScenePasses, ShowInEnableReachesAll) {
     Engine engine;
     Chain chain(engine.GetScene());
     chain.links.front()->SetActive(true);
@@ -280,7 +281,8 @@ TEST(NestedScenePasses, ShowingFromEnableStepsReachesEveryObject) {
     engine.GetScene().Destroy(chain.links.front()); // not left to the engine's teardown, see Chain
 }
 
-TEST(NestedScenePasses, DestroyingFromDestroyStepsRemovesEveryObject) {
+// Destroying from destroy steps removes every object.
+TEST(NestedScenePasses, DestroyInDestroyRemovesAll) {
     Engine engine;
     Chain chain(engine.GetScene());
     chain.links.front()->SetActive(true);
@@ -379,7 +381,8 @@ const UntracedCase kUntraced[] = {
 
 class UntracedRequest : public ::testing::TestWithParam<UntracedCase> {};
 
-TEST_P(UntracedRequest, AllocatesNothingOnceWarm) {
+// Allocates nothing once warm.
+TEST_P(UntracedRequest, AllocatesNothing) {
     SKIP_UNLESS_COUNTING();
     Engine engine;
     GetParam().request(engine);

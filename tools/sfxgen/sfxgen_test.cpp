@@ -224,7 +224,8 @@ void PrintTo(const LoopCase& c, std::ostream* os)
 
 class MusicLoopLength : public testing::TestWithParam<LoopCase> {};
 
-TEST_P(MusicLoopLength, MatchesTempoTimesSteps)
+// Matches tempo times steps.
+TEST_P(MusicLoopLength, Matches)
 {
     const LoopCase& c = GetParam();
     std::ostringstream text;
@@ -275,7 +276,7 @@ std::string ReadFile(const std::string& path)
 
 // Guards the game's own recipes: a change that makes a clip clip, start late, end with a click or lets a loop
 // drift from its intended length should fail here rather than be heard in the game.
-TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
+TEST(GameRecipes, EveryClipIsLevelledAndClean)
 {
     const std::string text = ReadFile(SFXGEN_GAME_RECIPES);
     ASSERT_FALSE(text.empty());
@@ -312,7 +313,7 @@ TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
 }
 
 // The game's mix: every effect as loud as every other, as a player hears them, and the music a set amount below.
-TEST(GameRecipes, EffectsShareOneLoudnessAndTheMusicSitsBelowThem)
+TEST(GameRecipes, EffectsShareOneLoudness)
 {
     const RecipeBook book = RecipeParser::Parse(ReadFile(SFXGEN_GAME_RECIPES));
     double quietest = 0.0;

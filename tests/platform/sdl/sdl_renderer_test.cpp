@@ -30,7 +30,8 @@ std::string WithCamera(const std::string& objects, const std::string& sprites = 
            objects + "]}";
 }
 
-TEST(SdlRendererDrawing, ImagesLandWhereTheyAreAndHiddenOnesDoNot) {
+// Images land where they are and hidden ones do not.
+TEST(SdlRendererDrawing, ImagesLandWhereTheyAre) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"(
         {"name": "Shown", "position": [-200, 300], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]},
@@ -90,7 +91,8 @@ struct OrderCase {
 
 class SdlRendererOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(SdlRendererOrder, FollowsTheEngineDrawList) {
+// Follows the engine draw list.
+TEST_P(SdlRendererOrder, DrawList) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(GetParam().objects)));
     s.Step();
@@ -106,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(, SdlRendererOrder,
             {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}], "children": [
                 {"name": "C", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]})",
                                                    kRed},
-                                         OrderCase{"HigherCanvasOrderWinsOverHierarchy", R"(
+                                         OrderCase{"CanvasOrderBeatsHierarchy", R"(
             {"name": "Front", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
                 {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]},
             {"name": "Back", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                              {0, 128, 0}}),
     CaseName{});
 
-TEST(SdlRendererDrawing, FillAmountCropsFromTheLeftAndAlphaBlends) {
+// The fill amount crops from the left, and alpha blends.
+TEST(SdlRendererDrawing, FillCropsAndAlphaBlends) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"(
         {"name": "Bar", "position": [0, 200], "size": [400, 100],
@@ -297,7 +300,8 @@ TEST(SdlRendererTextLayout, ShrinksACounterToItsBoxOnOneLine) {
     EXPECT_GT(longInBox.right, 0) << "the digits reach across the box";
 }
 
-TEST(SdlRendererTextLayout, MakesATextPictureOnlyWhenTheTextChanges) {
+// Makes a text picture only when the text changes.
+TEST(SdlRendererTextLayout, RedrawsOnlyChangedText) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "Score", "size": [300, 60],
         "components": [{"type": "Text", "text": "0", "fontSize": 30}]})")));
@@ -351,7 +355,8 @@ struct LetterboxCase {
 
 class LetterboxMapping : public testing::TestWithParam<LetterboxCase> {};
 
-TEST_P(LetterboxMapping, FitsAndCentresTheVirtualScreen) {
+// Fits and centres the virtual screen.
+TEST_P(LetterboxMapping, FitsAndCentres) {
     const LetterboxCase& c = GetParam();
     const Letterbox box(c.outW, c.outH);
     EXPECT_FLOAT_EQ(box.Scale(), c.scale);
@@ -397,7 +402,8 @@ TEST(SdlRendererDrawing, LetterboxesIntoAnOutputOfAnotherShape) {
     EXPECT_EQ(s.AtPixel(85, 16), bar);
 }
 
-TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
+// Saves the frame as a PNG without following a symlink.
+TEST(SdlRendererDrawing, SavesAPngNotThroughASymlink) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(
         WithCamera(R"({"name": "A", "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]})")));
@@ -426,7 +432,8 @@ TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
 namespace snow::test {
 namespace {
 
-TEST(SdlRendererTextLayout, GlyphsAreMadeAtTheOutputScaleWithTheSameLayout) {
+// Glyphs are made at the output scale with the same layout.
+TEST(SdlRendererTextLayout, GlyphsAtTheOutputScale) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "Score", "size": [300, 60],
         "components": [{"type": "Text", "text": "Score 120", "fontSize": 30, "outlineColor": "#1e3a56"}]})")));
