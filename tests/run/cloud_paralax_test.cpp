@@ -37,7 +37,8 @@ struct ScrollCase {
 
 class CloudScroll : public ::testing::TestWithParam<ScrollCase> {};
 
-TEST_P(CloudScroll, MovesBothTilesAndWrapsThemOneFrameAtATime) {
+// Moves both tiles and wraps them one frame at a time.
+TEST_P(CloudScroll, Wraps) {
     const ScrollCase& c = GetParam();
     HeadlessScene h;
     ASSERT_TRUE(h.MustLoad(SkyScene(c.speed, c.one, c.two)));

@@ -79,7 +79,8 @@ TEST(RunDamage, TakesArmourFirstThenLives) {
     EXPECT_FLOAT_EQ(shield->FadeAlpha(), 0.0f);
 }
 
-TEST(RunDamage, WithoutArmourTheShieldIsHiddenAndEveryHitCostsALife) {
+// Without armour the shield is hidden and every hit costs a life.
+TEST(RunDamage, WithoutArmourHitsCostLives) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kArmour, 0}, {pref::kLifeHit, 3}}));
     s.StopWaves();
@@ -100,7 +101,8 @@ struct ContactCase {
 
 class RunContact : public ::testing::TestWithParam<ContactCase> {};
 
-TEST_P(RunContact, CostsALifeVibratesAndPlaysTheObstacleSound) {
+// Costs a life vibrates and plays the obstacle sound.
+TEST_P(RunContact, CostsLifeVibratesSounds) {
     const ContactCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -176,7 +178,7 @@ TEST(RunFuel, RefillsTheMeterAndCostsNothing) {
 
 // ---- knock-aside ----
 
-TEST(RunKnockAside, FromAnOuterLaneGoesToTheCentreInEightTenths) {
+TEST(RunKnockAside, FromOuterLaneToCentre) {
     for (Key side : {Key::Left, Key::Right}) {
         RunSession s;
         ASSERT_TRUE(s.StartRun());
@@ -247,7 +249,7 @@ TEST(RunKnockAside, APressDuringTheBlinkTakesTheShortTime) {
 
 // ---- the blink ----
 
-TEST(RunBlink, FadesSixTimesAQuarterSecondApartThenSwitchesTheShapeBackOn) {
+TEST(RunBlink, FadesSixTimesThenShapeOn) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -297,7 +299,7 @@ TEST(RunBlink, IsInvulnerableToEverythingIncludingFuel) {
 
 // ---- the end of the lives ----
 
-TEST(RunLastLife, LostToAKnockingHurdleWrecksAtOnceWithoutKnockOrBlink) {
+TEST(RunLastLife, AKnockWrecksAtOnce) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kLifeHit, 1}}));
     SceneObject* vehicle = s.Vehicle();

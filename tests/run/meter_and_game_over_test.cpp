@@ -42,7 +42,8 @@ TEST(RunMeter, HoldsForTwoSecondsThenDrainsFivePerSecond) {
     EXPECT_NEAR(meter->Value(), 80.0f, 0.2f);
 }
 
-TEST(RunMeter, ASceneMeterOfAHundredLastsTwentySecondsWithoutFuel) {
+// A scene meter of a hundred lasts twenty seconds without fuel.
+TEST(RunMeter, AHundredLastsTwentySeconds) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -54,7 +55,8 @@ TEST(RunMeter, ASceneMeterOfAHundredLastsTwentySecondsWithoutFuel) {
     EXPECT_TRUE(s.Ship()->MeterEmptied());
 }
 
-TEST(RunMeter, TheFrameThatEmptiesItDoesNotKillButTheNextOneDoes) {
+// The frame that empties it does not kill but the next one does.
+TEST(RunMeter, TheFrameAfterEmptyKills) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -109,7 +111,8 @@ TEST(RunDistance, TicksEveryTenSecondsAndPaysTenCoinsEachTime) {
     EXPECT_EQ(s.CountSince(mark, "\"ev\":\"save\""), 3) << "each tick saves its coins";
 }
 
-TEST(RunDistance, APurseNearTheIntegerLimitStopsThereInsteadOfWrapping) {
+// A purse near the integer limit stops there instead of wrapping.
+TEST(RunDistance, APurseStopsAtTheLimit) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kCoins, 2147483640}}));
     s.MakeUntouchable();
@@ -130,7 +133,7 @@ TEST(RunDistance, CoinsEarnedBeforeAnAbandonedRunAreKept) {
 
 // ---- game over ----
 
-TEST(RunGameOver, ShowsTheQuoteAndTheDistanceOneAndAHalfSecondsAfterDeath) {
+TEST(RunGameOver, ShowsQuoteAndDistanceLater) {
     RunSession s(5);
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -174,7 +177,8 @@ struct HighScoreCase {
 
 class RunHighScore : public ::testing::TestWithParam<HighScoreCase> {};
 
-TEST_P(RunHighScore, KeepsTheBestOfTenTimesTheTicks) {
+// Keeps the best of ten times the ticks.
+TEST_P(RunHighScore, KeepsBestOfTenTimesTicks) {
     const HighScoreCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kHighscore, c.stored}}));
@@ -205,7 +209,8 @@ struct AdCase {
 
 class RunGameOverAd : public ::testing::TestWithParam<AdCase> {};
 
-TEST_P(RunGameOverAd, AsksForTheInterstitialUnlessAdsAreRemoved) {
+// Asks for the interstitial unless ads are removed.
+TEST_P(RunGameOverAd, AsksUnlessAdsRemoved) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kRemoveAd, GetParam().removeAd}}));
     const size_t mark = s.Mark();
@@ -232,7 +237,8 @@ struct LeaveCase {
 
 class RunGameOverButtons : public ::testing::TestWithParam<LeaveCase> {};
 
-TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
+// Lead to the title or a new run.
+TEST_P(RunGameOverButtons, Lead) {
     const LeaveCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -287,7 +293,8 @@ struct RateCase {
 
 class RunRateUs : public ::testing::TestWithParam<RateCase> {};
 
-TEST_P(RunRateUs, ComesAtEveryThirdGameOverUntilThePlayerHasRated) {
+// Comes at every third game over until the player has rated.
+TEST_P(RunRateUs, EveryThirdGameOverUntilRated) {
     const RateCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kFeedBack, c.feedBack}}));

@@ -81,7 +81,8 @@ private:
     size_t m_mark = 0;
 };
 
-TEST(Cinematic, StartsByStoppingTheTitleMusicAndAssigningTrackTwo) {
+// Starts by stopping the title music and assigning track two.
+TEST(Cinematic, StartsWithTrackTwo) {
     CinematicSession s;
     ASSERT_TRUE(s.Begin());
     const auto sounds = s.SoundsSince(s.StartMark());
@@ -155,7 +156,8 @@ TEST(Cinematic, EachStepComesAtItsMomentAndNotBefore) {
     }
 }
 
-TEST(Cinematic, PlaysIceRockWithEachBannerAndFourFuelSoundsFromTheFirstThree) {
+// Plays ice rock with each banner and four fuel sounds from the first three.
+TEST(Cinematic, PlaysItsSoundsWithThePanels) {
     std::set<std::string> picked;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));

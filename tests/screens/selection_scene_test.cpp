@@ -26,7 +26,8 @@ struct WayCase {
 
 class SelectionWayOut : public testing::TestWithParam<WayCase> {};
 
-TEST_P(SelectionWayOut, HidesTheCelebrationThatOpeningShowed) {
+// Hides the celebration that opening showed.
+TEST_P(SelectionWayOut, HidesTheCelebration) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     SceneObject* confetti = ParticleManager::Instance()->LevelCompleted.Get();

@@ -53,7 +53,8 @@ const StoredCase kStored[] = {
 
 class SettingsSwitch : public testing::TestWithParam<std::tuple<Switch, StoredCase>> {};
 
-TEST_P(SettingsSwitch, ShowsTheStoredValueAndEachPressWritesTheOpposite) {
+// Shows the stored value and each press writes the opposite.
+TEST_P(SettingsSwitch, ShowsStoredPressFlips) {
     const auto& [sw, c] = GetParam();
     ScreenSession s;
     ASSERT_TRUE(s.Start());
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(, SettingsSwitch, testing::Combine(testing::ValuesIn(kS
                              return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
                          });
 
-TEST(SettingsScreen, OpensWithTheSettingsClickAndTheSoundPressMutesTheGame) {
+// Opens with the settings click and the sound press mutes the game.
+TEST(SettingsScreen, ClicksOpenAndSoundPressMutes) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     size_t mark = s.Mark();

@@ -34,7 +34,8 @@ SceneLoadResult LoadBoards(Engine& engine, const std::vector<std::string>& names
     return LoadSceneFromText(engine, R"({"scene": ")" + scene + R"(", "objects": [)" + objects + "]}", scene + ".json");
 }
 
-TEST(CloudOneServices, TheFirstRegistersAndSurvivesALaterCopyDestroysItself) {
+// The first registers and survives a later copy destroys itself.
+TEST(CloudOneServices, TheFirstStaysALaterCopyGoes) {
     RegisterGameComponents();
     Engine engine;
     ASSERT_EQ(CloudOneServices::instance, nullptr);
