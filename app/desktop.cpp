@@ -11,7 +11,7 @@
 
 #include "boot_screen.h"
 #include "game_session.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "trace_sinks.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
 #include "screens/screen_session.h"
 
 namespace snow::test {

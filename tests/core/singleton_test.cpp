@@ -7,7 +7,7 @@
 #include "audio/sound_manager.h"
 #include "core/game_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/headless_scene.h"
 
 namespace snow::test {

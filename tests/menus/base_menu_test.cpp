@@ -5,7 +5,7 @@
 
 #include "menus/base_menu.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/menu_scene.h"

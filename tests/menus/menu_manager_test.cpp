@@ -6,7 +6,7 @@
 
 #include "core/game_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/menu_scene.h"

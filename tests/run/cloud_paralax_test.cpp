@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "run/cc_cloud_paralax.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/box_trigger.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "run_session.h"
 #include "support/case_name.h"

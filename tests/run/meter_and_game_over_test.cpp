@@ -6,8 +6,8 @@
 
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 #include "run_session.h"

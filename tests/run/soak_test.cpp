@@ -7,7 +7,7 @@
 #include "core/game_manager.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_manager.h"
-#include "platform/box_trigger.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
-#include "platform/view.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/view.h"
 #include "run/ship_collision.h"
 #include "screens/screen_session.h"
 #include "support/case_name.h"

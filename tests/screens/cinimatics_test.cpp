@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/time/tween.h"
 #include "screen_session.h"
 #include "screens/cinimatics.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "run/run_session.h"
 #include "run/ship_collision.h"
 #include "screens/screen_session.h"

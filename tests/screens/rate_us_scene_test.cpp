@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "screen_session.h"
 
 namespace snow::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/particle_manager.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "screen_session.h"
 #include "support/case_name.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/engine/audio_source.h"
+#include "platform/engine/engine.h"
 #include "screen_session.h"
 #include "screens/setting_scene.h"
 #include "support/case_name.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "screen_session.h"
 #include "screens/store_scene.h"
 #include "support/case_name.h"
-#include "trace_sinks.h"
 #include "support/test_dir.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
-#include "support/headless_scene.h"
 #include "support/case_name.h"
+#include "support/headless_scene.h"
 
 namespace snow::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game_components.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
-#include "platform/scene_object.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 #include "services/cloud_one_services.h"
 #include "trace_sinks.h"
 

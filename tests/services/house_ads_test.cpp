@@ -8,11 +8,11 @@
 #include "core/preference_keys.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/house_ad_layer.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/house_ad_layer.h"
 #include "services/ads_caller_manager.h"
-#include "trace_sinks.h"
 #include "support/case_name.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {

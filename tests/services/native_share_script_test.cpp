@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "services/native_share_script.h"
 #include "support/headless_scene.h"
 #include "support/test_dir.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "visual/camera_zoom.h"
 #include "visual/extension_methods.h"

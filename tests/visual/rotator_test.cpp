@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/diagnostics/log.h"
+#include "platform/time/tween.h"
 #include "support/headless_scene.h"
 #include "visual/reflected_field.h"
 #include "visual/rotator.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
-#include "platform/ui.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
 #include "visual/camera_focus.h"

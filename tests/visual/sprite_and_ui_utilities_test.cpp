@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/ui/ui.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "visual/custom_sprite.h"

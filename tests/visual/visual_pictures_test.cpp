@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/offscreen_scene.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 #include "visual/camera_shake.h"
 #include "visual/extension_methods.h"

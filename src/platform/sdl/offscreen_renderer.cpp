@@ -1,6 +1,6 @@
 #include "platform/sdl/offscreen_renderer.h"
 
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/offscreen_target.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_renderer.h"

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/network_reachability.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services/network_reachability.h"
 
 namespace snow {
 

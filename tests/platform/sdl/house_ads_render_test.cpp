@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_source.h"
+#include "platform/engine/audio_source.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_library.h"
 #include "support/headless_scene.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "offscreen_scene.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
 #include "sdl_events.h"

@@ -9,7 +9,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/case_name.h"
 #include "support/test_dir.h"
 

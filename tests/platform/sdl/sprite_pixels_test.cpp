@@ -4,8 +4,8 @@
 
 #include "offscreen_scene.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "support/case_name.h"
 #include "support/step_recorder.h"
 

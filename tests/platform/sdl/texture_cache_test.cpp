@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "offscreen_scene.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/test_dir.h"

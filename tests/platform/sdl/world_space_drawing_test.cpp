@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
