@@ -60,7 +60,8 @@ void PlayAsAWindowWould(GameSession& s, std::mt19937& jitter) {
     until(16.0);
 }
 
-TEST(InputRecord, AWindowedStyleSessionReplaysHeadlessToTheSameTrace) {
+// A windowed style session replays headless to the same trace.
+TEST(InputRecord, AWindowedSessionReplays) {
     std::ostringstream record;
     MemoryTraceSink played;
     {

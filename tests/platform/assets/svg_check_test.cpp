@@ -18,7 +18,8 @@ struct SvgCase : NamedCase {
 
 class SvgCheckCases : public testing::TestWithParam<SvgCase> {};
 
-TEST_P(SvgCheckCases, RefuseWhatTheDecoderCannotSurvive) {
+// Refuse what the decoder cannot survive.
+TEST_P(SvgCheckCases, Refuse) {
     const SvgFacts facts = CheckSvg(GetParam().svg);
     if (*GetParam().mustName == '\0') {
         EXPECT_TRUE(facts.Ok()) << facts.error;
@@ -30,7 +31,7 @@ TEST_P(SvgCheckCases, RefuseWhatTheDecoderCannotSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SvgCheckCases,
+    , SvgCheckCases,
     testing::Values(
         SvgCase{"Plain", R"(<svg width="10px" height="20" viewBox="0 0 10 20"><rect fill="#9e9999"/></svg>)", ""},
         SvgCase{"HexColoursAndReferencesAreNoNumbers",
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"GradientOfOneStop",
                 R"(<svg width="9" height="9"><linearGradient id="g"><stop offset="1"/><stop/></linearGradient></svg>)",
                 "single stop"},
-        SvgCase{"LastGradientOfOneStopWithItsStopAfterIt",
+        SvgCase{"LastOneStopGradientThenItsStop",
                 R"(<svg width="9" height="9"><radialGradient id="a"><stop /><stop /></radialGradient>)"
                 R"(<radialGradient id="b"/>< stop offset="1"/></svg>)",
                 "single stop"},
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"(<svg width="9" height="9"><path d="M0 0L9 9" style="stroke:red;stroke-dasharray: 0.01 0.01"/></svg>)",
             "stroke-dasharray"},
         SvgCase{"DashesOfSaneLength", R"(<svg width="9" height="9"><path stroke-dasharray="4 2"/></svg>)", ""},
-        SvgCase{"AnElementHiddenInACommentIsCheckedToo",
+        SvgCase{"ElementInACommentChecked",
                 R"svg(<svg width="9" height="9"><!-- > <rect transform="scale(1e999)"/> --></svg>)svg", "beyond"}),
     CaseName{});
 

@@ -23,7 +23,8 @@ struct DeviceCase {
 
 class GpuDeviceNode : public testing::TestWithParam<DeviceCase> {};
 
-TEST_P(GpuDeviceNode, IsFoundOnlyWhereAGpuCouldDraw) {
+// Is found only where a GPU could draw.
+TEST_P(GpuDeviceNode, FoundOnlyWhereAGpuDraws) {
     const std::string dev = FreshTestDir(GetParam().name);
     std::filesystem::create_directories(dev + "/dri/by-path");
     if (*GetParam().node) {
@@ -32,7 +33,7 @@ TEST_P(GpuDeviceNode, IsFoundOnlyWhereAGpuCouldDraw) {
     EXPECT_EQ(HasGpuDeviceNode(dev), GetParam().gpu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GpuDeviceNode,
+INSTANTIATE_TEST_SUITE_P(, GpuDeviceNode,
                          testing::Values(DeviceCase{"Nothing", "", false},
                                          DeviceCase{"RenderNode", "dri/renderD128", true},
                                          DeviceCase{"CardNode", "dri/card0", true},
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GpuDeviceNode,
                                          DeviceCase{"UnrelatedNode", "fb0", false}),
                          CaseName{});
 
-TEST(GlCache, HoldsOnlyForTheSameDisplayAndUnchangedDriverFiles) {
+// Holds only for the same display and unchanged driver files.
+TEST(GlCache, HoldsForSameDisplayAndDriver) {
     const std::string dir = FreshTestDir();
     const std::string driver = dir + "/driver with space_dri.so";
     WriteFile(driver, "v1");

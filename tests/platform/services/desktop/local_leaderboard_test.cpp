@@ -37,7 +37,8 @@ struct Board {
     }
 };
 
-TEST(LocalLeaderboard, KeepsTheTenBestDistinctPositiveScoresBestFirstWithTheDayEachWasFirstReached) {
+// Keeps the ten best distinct positive scores best first with the day each was first reached.
+TEST(LocalLeaderboard, KeepsTheTenBestWithTheirDay) {
     Board b;
     b.board.SubmitScore("highscore", 0);
     for (int64_t s : {50, 10, 120, 70, 30, 90, 20, 110, 60, 40, 80, 100}) {
@@ -59,7 +60,8 @@ TEST(LocalLeaderboard, KeepsTheTenBestDistinctPositiveScoresBestFirstWithTheDayE
     EXPECT_TRUE(b.board.FilePath().empty()) << "no data dir: memory only";
 }
 
-TEST(LocalLeaderboard, SavesAfterEachChangeAndReadsItBackLeavingNoTemporaryFile) {
+// Saves after each change and reads it back leaving no temporary file.
+TEST(LocalLeaderboard, SavesEachChangeAndReadsItBack) {
     const std::string dir = FreshTestDir();
     {
         Board b;
@@ -181,7 +183,8 @@ struct BadFile {
 
 class LocalLeaderboardRecovery : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(LocalLeaderboardRecovery, KeepsABadFileAsideWithOneWarningAndStartsAfresh) {
+// Keeps a bad file aside with one warning and starts afresh.
+TEST_P(LocalLeaderboardRecovery, SetsBadFileAside) {
     const std::string dir = FreshTestDir(GetParam().name);
     const std::string path = dir + "/leaderboard.json";
     WriteFile(path, GetParam().text);
@@ -200,7 +203,7 @@ TEST_P(LocalLeaderboardRecovery, KeepsABadFileAsideWithOneWarningAndStartsAfresh
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LocalLeaderboardRecovery,
+    , LocalLeaderboardRecovery,
     ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"}, BadFile{"NotAnObject", "[1, 2, 3]"},
                       BadFile{"ScoreAsText", R"({"highscore": [{"score": "12", "date": "2026-01-01"}]})"},
                       BadFile{"BadDate", R"({"highscore": [{"score": 12, "date": "yesterday"}]})"},
