@@ -153,14 +153,17 @@ void UiInput::Process(InputState& input) {
             }
             Button* b = ButtonAt(e.position);
             m_pressed = b;
-            if (b) {
-                b->SetPressed(true);
-            }
             m_held = ColliderAt(e.position);
             m_pointerHeld = true;
             m_dragging = false;
             m_pressPosition = e.position;
             m_pointerPosition = e.position;
+            if (b) {
+                b->SetPressed(true);
+                if (b->clickOnPress) {
+                    b->Click();
+                }
+            }
             break;
         }
         case PointerEvent::Type::Move:
@@ -190,7 +193,7 @@ void UiInput::Process(InputState& input) {
             m_pressed = nullptr;
             if (b) {
                 b->SetPressed(false);
-                if (ButtonAt(e.position) == b && b->IsClickable()) {
+                if (!b->clickOnPress && ButtonAt(e.position) == b && b->IsClickable()) {
                     b->Click();
                 }
             }

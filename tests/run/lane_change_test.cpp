@@ -7,6 +7,8 @@
 #include "platform/scene_object.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/ui_input.h"
+#include "platform/engine.h"
 #include "run/main_menu_scene.h"
 #include "run_session.h"
 #include "support/case_name.h"
@@ -88,6 +90,28 @@ TEST(LaneChangeRightThenLeft, ReversesTheRightTweenAndLeavesTheLeftOneAlone) {
     EXPECT_FALSE(LaneTween(s.Vehicle(), 0)->IsPlaying());
     EXPECT_TRUE(LaneTween(s.Vehicle(), 1)->IsPlaying());
     EXPECT_FALSE(LaneTween(s.Vehicle(), 1)->IsForward());
+}
+
+// A finger held on an arrow: the vehicle sets off when the finger goes down, and the lift adds no second change.
+TEST(LaneButtons, ActWhenTheFingerGoesDown) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.StopWaves();
+    InputState& input = s.GetEngine().GetInput();
+    const Vec2 arrow = s.GetEngine().GetUi().ScreenPointOf(*s.InRun("HUD/LaneLeft"));
+    input.PushPointer({PointerEvent::Type::Down, arrow});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 1);
+    EXPECT_TRUE(LaneTween(s.Vehicle(), 0)->IsPlaying());
+    s.Seconds(0.5);
+    input.PushPointer({PointerEvent::Type::Up, arrow});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 1);
+    EXPECT_EQ(s.Run()->Num, 1);
+    const Vec2 right = s.GetEngine().GetUi().ScreenPointOf(*s.InRun("HUD/LaneRight"));
+    input.PushPointer({PointerEvent::Type::Down, right});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 0) << "the other arrow brings it back as its finger lands";
 }
 
 // ---- how long a lane change takes ----
