@@ -232,6 +232,32 @@ TEST(ButtonKeys, AKeyDoesNotReachAButtonThatAPanelCovers) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
 }
 
+// Escape closes what is on top: of the buttons that share a key only the topmost takes a press, and a panel's
+// close button under another panel takes none.
+TEST(ButtonKeys, OnlyTheTopmostOfTheButtonsSharingAKeyTakesIt) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "R", "components": [{"type": "StepRecorder"}]},
+        {"name": "Lower", "size": [720, 1280], "components": [{"type": "Image"}], "children": [
+            {"name": "Close", "position": [200, 300], "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}],
+                                    "keys": ["Escape"]}]}]},
+        {"name": "Upper", "size": [400, 400], "components": [{"type": "Image"}], "children": [
+            {"name": "Close", "position": [-100, -100], "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}],
+                                    "keys": ["Escape"]}]}]}
+    ]})"));
+    s.TapKey(Key::Escape);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 1);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0) << "both are in view, but the upper panel's is on top";
+    s.Find("Upper")->SetActive(false);
+    s.TapKey(Key::Escape);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 1);
+}
+
 struct CoverCase : NamedCase {
     const char* over; ///< objects after "Screen", a full-screen picture with a recorder
     bool reaches;
