@@ -11,6 +11,7 @@
 #include "run/ship_collision.h"
 #include "screens/cinimatics.h"
 #include "screens/rate_us_scene.h"
+#include "screens/ridden_vehicle.h"
 #include "screens/selection_scene.h"
 #include "screens/setting_scene.h"
 #include "screens/store_scene.h"
@@ -54,6 +55,7 @@ void RegisterGameComponents() {
     r.Register<AdsCallerManager>();
     r.Register<AdManager>();
     r.Register<StartScreen>();
+    r.Register<RiddenVehicle>();
     r.Register<RateUsScene>();
     r.Register<StoreScene>();
     r.Register<SettingScene>();
