@@ -8,6 +8,7 @@
 #include "platform/engine_components.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
+#include "run/meter_warning.h"
 #include "run/ship_collision.h"
 #include "screens/cinimatics.h"
 #include "screens/rate_us_scene.h"
@@ -83,6 +84,7 @@ void RegisterGameComponents() {
     r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();
+    r.Register<MeterWarning>();
     r.Register<CC_CloudParalax>();
 }
 
