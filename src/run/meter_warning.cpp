@@ -20,7 +20,10 @@ void MeterWarning::reflect(Reflector& r) {
     r.field("pulseSeconds", pulseSeconds);
     r.field("pulseAlpha", pulseAlpha);
     r.field("warning", warning);
+    r.field("calmFill", m_fill);
+    r.field("calmFace", m_face);
     r.field("low", m_low);
+    r.field("taken", m_taken);
 }
 
 void MeterWarning::OnEnable() {
