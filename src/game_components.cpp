@@ -8,9 +8,11 @@
 #include "platform/engine_components.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
+#include "run/meter_warning.h"
 #include "run/ship_collision.h"
 #include "screens/cinimatics.h"
 #include "screens/rate_us_scene.h"
+#include "screens/ridden_vehicle.h"
 #include "screens/selection_scene.h"
 #include "screens/setting_scene.h"
 #include "screens/store_scene.h"
@@ -54,6 +56,7 @@ void RegisterGameComponents() {
     r.Register<AdsCallerManager>();
     r.Register<AdManager>();
     r.Register<StartScreen>();
+    r.Register<RiddenVehicle>();
     r.Register<RateUsScene>();
     r.Register<StoreScene>();
     r.Register<SettingScene>();
@@ -81,6 +84,7 @@ void RegisterGameComponents() {
     r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();
+    r.Register<MeterWarning>();
     r.Register<CC_CloudParalax>();
 }
 

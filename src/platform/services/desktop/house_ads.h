@@ -101,6 +101,9 @@ public:
 
     /// The layer's close (skip = false) and skip buttons.
     void PanelClosed(bool skip);
+    /// A tap on the interstitial's picture: the ad's click. As a network's ad leaves for the advertiser's page, it
+    /// reports leaving the application and then closes.
+    void InterstitialClicked();
 
     static constexpr std::string_view kOfflineMessage = "Network Error";
     static constexpr std::string_view kNoFillMessage = "No fill";
