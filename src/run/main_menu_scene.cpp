@@ -87,6 +87,7 @@ void MainMenuScene::reflect(Reflector& r) {
     r.field("defaultsprite", defaultsprite);
     r.field("leftmove", leftmove);
     r.field("Rightmove", Rightmove);
+    r.field("ratingWaits", m_ratingWaits);
     r.handler("StartTheGame", &MainMenuScene::StartTheGame);
     r.handler("OnLeftPress", &MainMenuScene::OnLeftPress);
     r.handler("OnRightPress", &MainMenuScene::OnRightPress);
@@ -351,6 +352,28 @@ void MainMenuScene::OnGameOverPlayButtonPress() {
     if (MenuManager* menus = MenuManager::Instance()) {
         menus->PopMenu();
         menus->PushMenu(GameState::MainMenuScene);
+    }
+}
+
+void MainMenuScene::AskForRating() {
+    m_ratingWaits = true;
+    AskForRatingIfClear();
+}
+
+void MainMenuScene::OnFrame() {
+    if (m_ratingWaits) {
+        AskForRatingIfClear();
+    }
+}
+
+void MainMenuScene::AskForRatingIfClear() {
+    // A popup over a full-screen advertisement would cover its close and skip buttons and take its taps.
+    if (AdsCallerManager::FullScreenAdShowing()) {
+        return;
+    }
+    m_ratingWaits = false;
+    if (MenuManager* menus = MenuManager::Instance()) {
+        menus->PushMenu(GameState::RateUs);
     }
 }
 

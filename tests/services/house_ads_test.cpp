@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
 #include "platform/house_ad_layer.h"
 #include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "platform/ui_input.h"
 #include "services/ads_caller_manager.h"
 #include "trace_sinks.h"
 #include "support/case_name.h"
@@ -269,6 +272,79 @@ TEST(HouseAdsLayer, ShowsTheCreativesInTurn) {
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i], order[(static_cast<size_t>(first) + i) % order.size()]) << i;
     }
+}
+
+// ---- a full-screen ad over the game-over moment ----
+
+struct CoverCase {
+    std::string name;
+    bool video; ///< a video already up when the run ends, else the game over's own interstitial
+    std::string panel;
+    std::string closeButton;
+    double closesAfter; ///< seconds after the game over until its button shows
+};
+
+class FullScreenAdAtGameOver : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(FullScreenAdAtGameOver, TheRateUsPromptWaitsUntilTheAdIsClosed) {
+    const CoverCase& c = GetParam();
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    MenuManager::Instance()->PushMenu(GameState::MainMenuScene);
+    s.Session().RunSeconds(3.0);
+    GameManager::Instance()->FeedBack = 3; // this game over asks for a rating
+    ASSERT_TRUE(s.Session().Call("ShipCollision", "Dead", "", false));
+    s.Session().RunSeconds(1.0);
+    if (c.video) {
+        s.Ads().ShowAd("video");
+    }
+    s.Session().RunSeconds(0.6); // the game over
+    ASSERT_TRUE(s.Shown("Root/RunScreen/GameOverPopUp"));
+    ASSERT_TRUE(s.Shown(c.panel));
+    EXPECT_FALSE(s.Shown("Root/RateUsScreen")) << "no popup over the ad";
+    s.Session().RunSeconds(c.closesAfter);
+    ASSERT_TRUE(s.Shown(c.closeButton));
+    EXPECT_FALSE(s.Shown("Root/RateUsScreen"));
+    Engine& e = s.Session().GetEngine();
+    const Vec3 at = e.GetScene().FindPath(c.closeButton)->Position();
+    const Button* hit = e.GetUi().ButtonAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Object().Path(), c.closeButton) << "the ad's own button takes the tap";
+    s.Click(c.closeButton);
+    s.Session().RunFrames(2);
+    EXPECT_FALSE(s.Shown(c.panel));
+    EXPECT_TRUE(s.Shown("Root/RateUsScreen")) << "asked once the ad is gone";
+    EXPECT_EQ(MenuManager::Instance()->navigationStack.back(), GameState::RateUs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, FullScreenAdAtGameOver,
+                         ::testing::Values(CoverCase{"Interstitial", false, "HouseAds/Interstitial",
+                                                     "HouseAds/Interstitial/CloseButton", 3.0},
+                                           CoverCase{"Video", true, "HouseAds/Video", "HouseAds/Video/SkipButton",
+                                                     1.5}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST(FullScreenAdAtGameOver, APopupNeverComesAboveTheAdsLayer) {
+    // Whatever asks for a popup while an ad is up (here the rate-us screen pushed straight away), the ad stays on top
+    // for taps and drawing: its layer sorts above every screen's canvas.
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    s.Ads().LevelCompleteAdCall();
+    MenuManager::Instance()->PushMenu(GameState::RateUs);
+    MenuManager::Instance()->PushMenu(GameState::ExitPanel);
+    s.Session().RunSeconds(3.1);
+    Engine& e = s.Session().GetEngine();
+    const Vec3 at = e.GetScene().FindPath("HouseAds/Interstitial/CloseButton")->Position();
+    const Button* hit = e.GetUi().ButtonAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Object().Path(), "HouseAds/Interstitial/CloseButton");
+    const int32_t ads = e.GetScene().FindPath("HouseAds")->GetComponent<Canvas>()->sortingOrder;
+    e.GetScene().ForEach([&](SceneObject* o) {
+        const auto* canvas = o->GetComponent<Canvas>();
+        if (canvas && o->Path().rfind("Root", 0) == 0) {
+            EXPECT_LT(canvas->sortingOrder, ads) << o->Path();
+        }
+    });
 }
 
 } // namespace
