@@ -1,16 +1,19 @@
 #include "screens/store_scene.h"
 
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <string>
 
 #include "audio/sound_manager.h"
 #include "core/preference_keys.h"
+#include "platform/box_trigger.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/ui_input.h"
 #include "screens/back_to_title.h"
 
 namespace snow {
@@ -63,6 +66,7 @@ void StoreScene::reflect(Reflector& r) {
     r.field("boatFive", boatFive);
     r.field("boatSix", boatSix);
     r.field("totalCoin", totalCoin);
+    r.field("dragging", m_dragging);
     r.handler("OnBoatOneClick", &StoreScene::OnBoatOneClick);
     r.handler("OnBoatTwoClick", &StoreScene::OnBoatTwoClick);
     r.handler("OnBoatThreeClick", &StoreScene::OnBoatThreeClick);
@@ -91,7 +95,37 @@ void StoreScene::OnFirstFrame() {
     UpdateStoreUI();
 }
 
-void StoreScene::OnFrame() { ShowBalance(); }
+void StoreScene::OnFrame() {
+    ShowBalance();
+    FollowDrag();
+}
+
+void StoreScene::FollowDrag() {
+    SceneObject* grid = gridMovement.Get();
+    auto* slide = grid ? grid->GetComponent<PositionTween>() : nullptr;
+    if (!slide) {
+        return;
+    }
+    const BoxTrigger* held = Engine::Get().GetUi().HeldCollider();
+    const bool holding = held && &held->Object() == grid;
+    if (holding && slide->IsPlaying()) {
+        // Stopped before the tweens move this frame, so the finger takes the grid where it was drawn.
+        slide->Seek(slide->Progress());
+    }
+    const float span = slide->to.x - slide->from.x;
+    const float eased = span != 0.0f ? (grid->LocalPosition().x - slide->from.x) / span : 0.0f;
+    // A tap on a card holds the grid too, without moving it: the slide and the arrow stay as they are.
+    const bool moved = std::abs(eased - EvaluateCurve(slide->curve, slide->Progress())) * std::abs(span) > 0.01f;
+    if (!holding && m_dragging && moved) {
+        slide->Seek(ProgressReaching(slide->curve, eased));
+        // The next press slides to the end farther away, and the arrow turns to point there.
+        isMove = eased < 0.5f;
+        if (auto* arrow = buttonArrow ? buttonArrow->GetComponent<RotationTween>() : nullptr) {
+            arrow->Play(!isMove);
+        }
+    }
+    m_dragging = holding;
+}
 
 void StoreScene::ShowBalance() {
     Text* text = totalCoin.Get();
