@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "platform/share_notice.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "run/cc_cloud_paralax.h"
@@ -355,12 +356,25 @@ void MainMenuScene::OnGameOverPlayButtonPress() {
     }
 }
 
+void MainMenuScene::OnEnable() {
+    if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
+        notice->UseCompactPlace(true);
+    }
+}
+
+void MainMenuScene::OnDisable() {
+    if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
+        notice->UseCompactPlace(false);
+    }
+}
+
 void MainMenuScene::AskForRating() {
     m_ratingWaits = true;
     AskForRatingIfClear();
 }
 
 void MainMenuScene::OnFrame() {
+    BaseMenu::OnFrame(); // the back key
     if (m_ratingWaits) {
         AskForRatingIfClear();
     }

@@ -50,6 +50,9 @@ public:
     /// Asks the player for a rating (the rate-us popup) as soon as no full-screen advertisement covers the game.
     void AskForRating();
     void OnFrame() override;
+    /// While a run is on show, notices take their compact place under the banner strip.
+    void OnEnable() override;
+    void OnDisable() override;
     void GenerateWaveOneHurdle();
     void GenerateWaveTwoHurdle();
     void LevelCreation();
