@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -345,6 +346,31 @@ TEST(FullScreenAdAtGameOver, APopupNeverComesAboveTheAdsLayer) {
             EXPECT_LT(canvas->sortingOrder, ads) << o->Path();
         }
     });
+}
+
+TEST(HouseAdsVideo, TheRewardedVideoPromisesNothingThatWatchingDoesNotGive) {
+    // A watched video is recorded as watched and pays nothing, so its words may not promise anything.
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    const int32_t coins = Prefs::GetInt(pref::kCoins);
+    s.Ads().ShowAd("rewardedVideo");
+    s.Session().Frame();
+    ASSERT_TRUE(s.Shown("HouseAds/Video/Reward"));
+    const std::string words =
+        s.Session().GetEngine().GetScene().FindPath("HouseAds/Video/Reward")->GetComponent<Text>()->Value();
+    std::string lower;
+    for (const char c : words) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* promise : {"coin", "reward", "free", "earn", "get ", "win"}) {
+        EXPECT_EQ(lower.find(promise), std::string::npos) << "\"" << words << "\" promises " << promise;
+    }
+    EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        << "\"" << words << "\" names an amount";
+    s.Session().RunSeconds(9.0);
+    ASSERT_FALSE(s.Shown("HouseAds/Video"));
+    EXPECT_EQ(AdSession::Reward(), 1) << "watched to the end";
+    EXPECT_EQ(Prefs::GetInt(pref::kCoins), coins) << "and nothing paid";
 }
 
 } // namespace
