@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <charconv>
 #include <string>
 
 #include "audio/sound_manager.h"
@@ -15,6 +14,7 @@
 #include "platform/ui.h"
 #include "platform/ui_input.h"
 #include "screens/back_to_title.h"
+#include "visual/text_buffer.h"
 
 namespace snow {
 
@@ -132,10 +132,9 @@ void StoreScene::ShowBalance() {
     if (!text) {
         return;
     }
-    // Every frame: through a stack buffer, so that an unchanged balance costs no allocation.
-    std::array<char, 16> digits{};
-    auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), Prefs::GetInt(pref::kCoins));
-    text->SetText(std::string_view(digits.data(), static_cast<size_t>(end - digits.data())));
+    // Every frame: through a stack buffer, so that an unchanged balance costs no allocation. Grouped as the prices
+    // are, so that "5,000" and the balance read alike.
+    text->SetText(TextBuffer().AddGrouped(Prefs::GetInt(pref::kCoins)).View());
 }
 
 void StoreScene::OnBoatOneClick() { Choose(0); }
