@@ -365,7 +365,9 @@ void ShipCollision::GameOver() {
         sound->PlayBackGround(3);
     }
     if (gm && gm->FeedBack % 3 == 0 && Prefs::GetInt(pref::kFeedBack) == 0) {
-        if (MenuManager* menus = MenuManager::Instance()) {
+        if (MainMenuScene* run = mainMenuScript.Get()) {
+            run->AskForRating();
+        } else if (MenuManager* menus = MenuManager::Instance()) {
             menus->PushMenu(GameState::RateUs);
         }
     }
