@@ -177,6 +177,7 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
         e.tried = true;
         e.background = false;
+        ++m_waitedDecodes;
         Raster raster = Rasterise(m_spriteDir + e.name + ".svg");
         Install(e, raster);
     }
@@ -288,6 +289,7 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
         if (!e.tried) {
             e.tried = true;
             jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
+            ++m_waitedDecodes;
         }
     }
     std::atomic<size_t> next{0};

@@ -110,6 +110,9 @@ public:
     /// How many text pictures were made since start; tests use it to see that unchanged texts are reused.
     [[nodiscard]] uint64_t TextPicturesMade() const { return m_textsMade; }
     [[nodiscard]] size_t TextPicturesCached() const { return m_texts.size(); }
+    /// How many pictures were decoded while a frame waited for them (loaded on first use, or gathered by a frame),
+    /// since start: a screen change that shows this rising waited on its pictures.
+    [[nodiscard]] uint64_t DecodesWaitedFor() const { return m_waitedDecodes; }
     [[nodiscard]] bool HasFonts();
 
 private:
@@ -218,6 +221,7 @@ private:
     uint64_t m_frame = 0;
     uint64_t m_textsMade = 0;
     mutable uint64_t m_serials = 0;
+    mutable uint64_t m_waitedDecodes = 0;
 
     std::vector<std::thread> m_workers;
     bool m_deferMissing = false;
