@@ -314,7 +314,12 @@ int RunDesktop(const Options& o) {
                 stats.titleMs = MillisecondsBetween(start, frameEnd);
             }
             if (titleBefore) {
-                stats.NoteAfterTitle(frameMs, FrameWhere(engine, textures.DecodesWaitedFor() != decodesBefore));
+                const std::string where = FrameWhere(engine, textures.DecodesWaitedFor() != decodesBefore);
+                stats.NoteAfterTitle(frameMs, where);
+                if (frameMs > 2000.0 / 60.0) {
+                    Log::Info("frame " + std::to_string(frames) + " took " + std::to_string(frameMs) + " ms (" + where +
+                              ")");
+                }
             }
             const Autoplayer* bot = session.GetAutoplayer();
             if (bot && bot->SteeredRun()) {

@@ -142,6 +142,10 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     ++m_frames;
 }
 
+void SdlRenderer::PrefetchPictures(const std::vector<Sprite>& sprites) {
+    m_textures.Prefetch(sprites);
+}
+
 void SdlRenderer::SetBakeCopies(bool bake) {
     m_bakeCopies = bake;
     m_textures.SetBakeTints(bake);

@@ -34,6 +34,7 @@ public:
     void DrawFrame(Engine& engine) override;
     [[nodiscard]] bool OutputSize(int& width, int& height) const override;
     [[nodiscard]] bool ReadRgb(int x, int y, int width, int height, uint8_t* out, int pitch) const override;
+    void PrefetchPictures(const std::vector<Sprite>& sprites) override;
 
     /// Writes what the last frame drew in the virtual screen's area (bars left out) as a PNG; false on failure.
     bool SaveFrame(const std::string& path) const;

@@ -167,7 +167,9 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         return nullptr;
     }
     SpriteEntry& e = *slot;
-    if (!e.tried && m_deferMissing) {
+    // One still on its way from a worker is gathered too: the frame's pictures are then made together, not one
+    // after another as each is asked for.
+    if ((!e.tried || e.background) && m_deferMissing) {
         if (std::find(m_missing.begin(), m_missing.end(), sprite) == m_missing.end()) {
             m_missing.push_back(sprite);
         }
@@ -286,8 +288,10 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
             continue;
         }
         SpriteEntry& e = *slot;
-        if (!e.tried) {
+        if (!e.tried || e.background) {
+            // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
             e.tried = true;
+            e.background = false;
             jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
             ++m_waitedDecodes;
         }
@@ -372,13 +376,22 @@ bool TextureCache::IsLarge(const SpriteEntry& e) {
 
 void TextureCache::LoadMissing() {
     for (SpriteEntry& e : m_sprites) {
-        if (e.texture && e.drawn && e.drawnFrame + 1 == m_frame && !e.resizing && !e.staysOnChange && IsLarge(e)) {
+        if (e.texture && e.drawn && e.drawnFrame + 1 == m_frame && !e.resizing && !e.staysOnChange && IsLarge(e) &&
+            !IsWanted(e)) {
             FreeSprite(e);
             e.leftBehind = true;
             e.leftFrame = m_frame;
         }
     }
-    LoadSprites(TakeMissing(), nullptr);
+    const std::vector<Sprite> missing = TakeMissing();
+    if (!missing.empty()) {
+        std::string names;
+        for (Sprite s : missing) {
+            names += (names.empty() ? "" : ", ") + std::string(m_assets.SpriteName(s));
+        }
+        Log::Info("the frame waits for " + std::to_string(missing.size()) + " pictures: " + names);
+    }
+    LoadSprites(missing, nullptr);
 }
 
 bool TextureCache::IsOpaque(Sprite sprite) const {
@@ -503,25 +516,47 @@ void TextureCache::Queue(ResizeJob job, size_t workers) {
 }
 
 void TextureCache::LoadInBackground(const std::vector<Sprite>& sprites) {
+    for (Sprite s : sprites) {
+        SpriteEntry* slot = Slot(s);
+        if (slot && !m_assets.Sprites()[static_cast<size_t>(s.index)].loadOnFirstUse) {
+            QueueBackground(s, *slot);
+        }
+    }
+}
+
+void TextureCache::QueueBackground(Sprite s, SpriteEntry& e) {
+    if (e.tried) {
+        return;
+    }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     // Frames go on meanwhile: leave the game's own thread a core.
     const size_t workers = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+    e.tried = true;
+    e.background = true;
+    ResizeJob job;
+    job.index = static_cast<size_t>(s.index);
+    job.name = e.name;
+    job.path = m_spriteDir + e.name + ".svg";
+    Queue(std::move(job), workers);
+}
+
+void TextureCache::Prefetch(const std::vector<Sprite>& sprites) {
+    // A minute's worth of frames: what the last screen asked for and this one does not is kept that long, so that
+    // going back within a minute finds it.
+    constexpr uint64_t kKeepAfterFrames = 3600;
+    for (SpriteEntry& e : m_sprites) {
+        if (e.wanted) {
+            e.wanted = false;
+            e.wantedUntil = m_frame + kKeepAfterFrames;
+        }
+    }
+    // Loaded behind the frames: queued once this frame has drawn (and gathered) what it shows itself.
+    m_prefetch.clear();
     for (Sprite s : sprites) {
-        SpriteEntry* slot = Slot(s);
-        if (!slot || m_assets.Sprites()[static_cast<size_t>(s.index)].loadOnFirstUse) {
-            continue;
+        if (SpriteEntry* slot = Slot(s)) {
+            slot->wanted = true;
+            m_prefetch.push_back(s);
         }
-        SpriteEntry& e = *slot;
-        if (e.tried) {
-            continue;
-        }
-        e.tried = true;
-        e.background = true;
-        ResizeJob job;
-        job.index = static_cast<size_t>(s.index);
-        job.name = e.name;
-        job.path = m_spriteDir + e.name + ".svg";
-        Queue(std::move(job), workers);
     }
 }
 
@@ -566,7 +601,23 @@ void TextureCache::InstallResizes(bool wait) {
         if (m_resizeDone.empty()) {
             return;
         }
-        done.swap(m_resizeDone);
+        if (wait) {
+            done.swap(m_resizeDone);
+        } else {
+            // Making a texture of a finished picture copies its pixels on this thread: about one backdrop's worth
+            // a frame, so that pictures finished together behind the frames do not all land in one of them.
+            constexpr int64_t kPixelsPerFrame = 1 << 20;
+            int64_t pixels = 0;
+            size_t take = 0;
+            while (take < m_resizeDone.size() && (take == 0 || pixels < kPixelsPerFrame)) {
+                const SDL_Surface* surface = m_resizeDone[take].surface;
+                pixels += surface ? static_cast<int64_t>(surface->w) * surface->h : 0;
+                ++take;
+            }
+            done.assign(std::make_move_iterator(m_resizeDone.begin()),
+                        std::make_move_iterator(m_resizeDone.begin() + static_cast<ptrdiff_t>(take)));
+            m_resizeDone.erase(m_resizeDone.begin(), m_resizeDone.begin() + static_cast<ptrdiff_t>(take));
+        }
         m_resizesOut -= done.size();
     }
     for (ResizeJob& job : done) {
@@ -734,9 +785,15 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
 void TextureCache::EndFrame() {
     QueueResizes();
     InstallResizes(false);
+    for (Sprite s : m_prefetch) {
+        if (SpriteEntry* slot = Slot(s)) {
+            QueueBackground(s, *slot);
+        }
+    }
+    m_prefetch.clear();
     ++m_frame;
     for (SpriteEntry& e : m_sprites) {
-        if (e.texture && e.drawn && !e.resizing &&
+        if (e.texture && e.drawn && !e.resizing && !IsWanted(e) &&
             m_frame - e.drawnFrame > (IsLarge(e) ? kSpriteKeepFrames : kSmallSpriteKeepFrames)) {
             FreeSprite(e);
         }

@@ -69,6 +69,10 @@ public:
     /// Loads these sprites on worker threads while frames go on; each is put in at the end of the frame in which it
     /// is ready. One drawn before then is loaded on the spot. Sprites loaded on first use only are left out.
     void LoadInBackground(const std::vector<Sprite>& sprites);
+    /// The pictures of what may come next (see `FrameRenderer::PrefetchPictures`): each one not in is loaded on the
+    /// worker threads as `LoadInBackground` does, backdrops loaded on first use included, and none is let go while
+    /// this list is the latest or for a minute after it was replaced.
+    void Prefetch(const std::vector<Sprite>& sprites);
     /// Waits for every background load (for tests and for shutting down cleanly).
     void FinishBackgroundLoads() { InstallResizes(true); }
     /// While on, a sprite that is not loaded yet is not loaded when asked for: it is noted, and drawn as missing.
@@ -141,6 +145,8 @@ private:
         bool leftBehind = false; ///< let go by LoadMissing, at `leftFrame`
         uint64_t leftFrame = 0;
         bool staysOnChange = false; ///< came back soon after LoadMissing let it go
+        bool wanted = false;        ///< on the latest list of pictures asked for ahead
+        uint64_t wantedUntil = 0;   ///< kept until this frame since it left that list
     };
     /// A raster at a drawn size, made on the resizer thread.
     struct ResizeJob {
@@ -207,6 +213,10 @@ private:
     void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
     [[nodiscard]] static bool IsLarge(const SpriteEntry& e);
+    /// Whether it is asked for ahead, so not to be let go.
+    [[nodiscard]] bool IsWanted(const SpriteEntry& e) const { return e.wanted || e.wantedUntil > m_frame; }
+    /// Queues the sprite's picture on the workers unless it is in or on its way.
+    void QueueBackground(Sprite s, SpriteEntry& e);
     static void FreeText(TextEntry& e);
     _TTF_Font* Font(int32_t size, bool bold, int outline);
     bool MakeText(TextEntry& e, bool bake);
@@ -226,6 +236,7 @@ private:
     std::vector<std::thread> m_workers;
     bool m_deferMissing = false;
     mutable std::vector<Sprite> m_missing;
+    std::vector<Sprite> m_prefetch; ///< asked for ahead, queued at the end of the frame
     std::mutex m_resizeMutex;
     std::condition_variable m_resizeWake;
     std::vector<ResizeJob> m_resizeQueue;
