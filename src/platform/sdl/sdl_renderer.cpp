@@ -135,6 +135,14 @@ void SdlRenderer::DrawFrame(Engine& engine) {
         }
     }
     ExecuteFrame(background);
+    // The close-up's picture is a screenful: let go a while after the close-up, as a run has one only at its end.
+    constexpr uint64_t kCloseUpKeepFrames = 120;
+    if (m_composed) {
+        m_lastCloseUp = m_frames;
+    } else if (m_closeUpPicture && m_frames - m_lastCloseUp > kCloseUpKeepFrames) {
+        SDL_DestroyTexture(m_closeUpPicture);
+        m_closeUpPicture = nullptr;
+    }
     m_lastOps = m_ops;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_textures.EndFrame();

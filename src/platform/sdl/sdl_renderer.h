@@ -176,6 +176,7 @@ private:
     bool m_drawingCamera = false; ///< the item being turned into operations is seen through the camera
     CloseUp m_closeUp;
     bool m_composed = false;
+    uint64_t m_lastCloseUp = 0; ///< the frame of the last composed close-up
     SDL_Texture* m_closeUpPicture = nullptr;
     int m_closeUpW = 0;
     int m_closeUpH = 0;
