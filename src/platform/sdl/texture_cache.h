@@ -26,6 +26,8 @@ class Text;
 /// The pictures a renderer draws: sprites rasterised from their SVG files at native size, and again at the size
 /// they are drawn once that holds (their alpha, a byte a pixel at native size, is read out for the first pointer
 /// hit test that asks), and text textures that are made again only when their text, font or layout changes.
+/// The cache and its letting go are in texture_cache.cpp, rasterising and the workers in texture_rasterise.cpp,
+/// text pictures in text_pictures.cpp.
 class TextureCache final : public SpritePixels {
 public:
     /// `spriteDir` holds NAME.svg for every sprite name of `assets`.
