@@ -208,7 +208,8 @@ bool IsWordChar(char c) {
 // The decoder reads some values through the C library, which takes these words for numbers that are not finite;
 // a longer name that merely starts with the letters ("info", "nano") is an identifier, not a number.
 size_t NonFiniteWordAt(std::string_view text, size_t at) {
-    if (at > 0 && (IsWordChar(text[at - 1]) || text[at - 1] == '.')) {
+    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
+    if ((first != 'i' && first != 'n') || (at > 0 && (IsWordChar(text[at - 1]) || text[at - 1] == '.'))) {
         return 0;
     }
     for (const std::string_view word : {std::string_view("infinity"), std::string_view("inf"), std::string_view("nan")}) {
