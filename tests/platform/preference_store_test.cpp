@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -292,8 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptPreferences,
 std::string ManyKeys(size_t keys) {
     std::string text = "{";
     for (size_t i = 0; i < keys; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "k%05zu", i);
+        const std::string digits = std::to_string(i);
+        const std::string name = "k" + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
         text += std::string(i ? ", " : "") + "\"" + name + "\": " + std::to_string(i);
     }
     return text + "}";
