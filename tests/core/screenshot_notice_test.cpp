@@ -9,7 +9,8 @@
 namespace snow::test {
 namespace {
 
-TEST(GameScreenshot, ReleasingSpaceSaysWhichFileWasWrittenOnceTheFrameIsTaken) {
+// Releasing space says which file was written once the frame is taken.
+TEST(GameScreenshot, SpaceSaysWhichFileWasWritten) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     InputState& input = s.GetEngine().GetInput();

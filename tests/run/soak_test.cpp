@@ -104,7 +104,8 @@ SoakResult Soak(uint64_t seed) {
     return result;
 }
 
-TEST(RunSoak, FourHoursOfBotPlayKeepTheSceneSteadyAndRepeatExactly) {
+// Four hours of bot play keep the scene steady and repeat exactly.
+TEST(RunSoak, FourHoursStaySteadyAndRepeat) {
     const SoakResult first = Soak(11);
     ASSERT_GT(first.starts.size(), 50u) << "run after run";
     EXPECT_EQ(first.errors, 0u);

@@ -70,7 +70,8 @@ TEST(Rotator, EightStepsTwelveSecondsApartThenRandomDelays) {
     EXPECT_EQ(s.Get<Rotator>("Deco")->counter, static_cast<int>(steps.times.size()));
 }
 
-TEST(Rotator, AStepTurnsFromTheCurrentAngleAndPlaysTheButtonsTweenOfItsIndex) {
+// A step turns from the current angle and plays the buttons tween of its index.
+TEST(Rotator, AStepTurnsAndPlaysItsTween) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(Scene(2)));
     s.Step();

@@ -98,7 +98,8 @@ TEST(SpriteButton, ShowsThePressAndClicksOnAReleaseOverIt) {
     EXPECT_TRUE(s.Get<SpriteRenderer>("B")->sprite.IsNone()) << "its own sprite back";
 }
 
-TEST(SpriteButton, ARelaseElsewhereOrWhenNotInteractableDoesNotClick) {
+// A release elsewhere or when not interactable does not click.
+TEST(SpriteButton, AStrayReleaseDoesNotClick) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kSpriteButton));
     s.Step();
@@ -131,7 +132,7 @@ TEST(StartPosition, PutsTheObjectInPlaceEachTimeItIsShown) {
 
 // ---- CameraShake ----
 
-TEST(CameraShake, MovesTheViewFadingAndLeavesTheCameraExactlyWhereItWas) {
+TEST(CameraShake, FadesAndPutsTheCameraBack) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [1, 2, -10], "components": [{"type": "Camera", "viewOffset": [0.5, 0]}]},

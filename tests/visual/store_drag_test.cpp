@@ -28,7 +28,8 @@ protected:
     ScreenSession s;
 };
 
-TEST_F(StoreDrag, TheGridFollowsTheFingerSidewaysFromWhereItTookHold) {
+// The grid follows the finger sideways from where it took hold.
+TEST_F(StoreDrag, TheGridFollowsTheFinger) {
     const Vec2 card = s.GetEngine().GetUi().ScreenPointOf(*s.Find(kGrid + "/Boat2"));
     const float y = s.Find(kGrid)->LocalPosition().y;
     const size_t mark = s.Mark();

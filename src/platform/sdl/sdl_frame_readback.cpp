@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/diagnostics/log.h"
+#include "platform/diagnostics/shown_text.h"
 #include "platform/storage/atomic_file.h"
 
 namespace snow {
@@ -23,13 +24,13 @@ size_t WriteToAtomicFile(SDL_RWops* rw, const void* bytes, size_t size, size_t c
 
 bool SavePng(SDL_Surface* shot, const std::string& path) {
     AtomicFile file;
-    if (!file.SetTarget(path) || !file.Begin()) {
-        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+    if (!file.SetTarget(path, AtomicFile::Replaces::OnlyARegularFile) || !file.Begin()) {
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
         return false;
     }
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
         return false;
     }
     rw->type = SDL_RWOPS_UNKNOWN;
@@ -43,11 +44,11 @@ bool SavePng(SDL_Surface* shot, const std::string& path) {
         return 0;
     };
     if (IMG_SavePNG_RW(shot, rw, 1) != 0) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
         return false;
     }
     if (!file.Commit()) {
-        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
         return false;
     }
     return true;

@@ -101,7 +101,8 @@ struct BoundCase : NamedCase {
 
 class SceneLoaderBounds : public testing::TestWithParam<BoundCase> {};
 
-TEST_P(SceneLoaderBounds, StopWithOneLineNamingTheFile) {
+// Stop with one line naming the file.
+TEST_P(SceneLoaderBounds, OneLine) {
     HeadlessScene s;
     const SceneLoadResult r = s.Load(GetParam().scene(), "hostile.json");
     ASSERT_FALSE(r.ok);
@@ -114,8 +115,8 @@ TEST_P(SceneLoaderBounds, StopWithOneLineNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneLoaderBounds,
-    testing::Values(BoundCase{"TemplateThatIsItsOwnChild", SelfChild, "contains itself"},
-                    BoundCase{"TemplateCycleThroughAnother", CycleThroughAnother, "contains itself"},
+    testing::Values(BoundCase{"TemplateIsItsOwnChild", SelfChild, "contains itself"},
+                    BoundCase{"CycleThroughAnother", CycleThroughAnother, "contains itself"},
                     BoundCase{"FiveThousandLevels", [] { return DeepNesting(5000); }, "deeper than 64"},
                     BoundCase{"DeepThroughTemplates", DeepThroughTemplates, "nest more than 32"},
                     BoundCase{"DoublingTextParameter", DoublingText, "grows beyond"},
@@ -166,7 +167,8 @@ protected:
     std::string m_assets;
 };
 
-TEST_F(ConfinedFiles, IncludesOutsideTheSceneFolderAreRefusedAlike) {
+// Includes outside the scene folder are refused alike.
+TEST_F(ConfinedFiles, OutsideIncludesAreRefused) {
     fs::create_symlink(m_root + "/outside.json", m_assets + "/link.json");
     fs::create_symlink("/dev/zero", m_assets + "/zero.json");
     std::string message;
@@ -196,7 +198,8 @@ TEST_F(ConfinedFiles, AnIncludeThatIsNoRegularFileIsNeverRead) {
     EXPECT_NE(LoadWith(many + R"(], "objects": []})").error.find("more than 64 included files"), std::string::npos);
 }
 
-TEST_F(ConfinedFiles, SpritesOutsideTheSpriteFolderAreRefusedAndBadPicturesNamed) {
+// Sprites outside the sprite folder are refused and bad pictures named.
+TEST_F(ConfinedFiles, SpritesOutsideTheirFolderRefused) {
     fs::create_symlink(m_root + "/outside.json", m_assets + "/sprites/link.svg");
     for (const char* name : {"../scene", "../../outside", "/etc/passwd", "link", "a\\u0000b"}) {
         const SceneLoadResult r = Sprite(name);

@@ -22,7 +22,7 @@ struct LoadErrorCase : NamedCase {
 class SceneLoadErrors : public testing::TestWithParam<LoadErrorCase> {};
 
 // Every broken scene starts with a recorder, so the test also sees that no step ran before the check failed.
-TEST_P(SceneLoadErrors, NameTheFileTheObjectAndTheFieldAndRunNoStep) {
+TEST_P(SceneLoadErrors, Report) {
     HeadlessScene s;
     SceneLoadResult r = s.Load(GetParam().scene, "broken.json", GetParam().requirements);
     ASSERT_FALSE(r.ok);
@@ -199,7 +199,7 @@ const LoadErrorCase kLoadErrors[] = {
     LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SceneLoadErrors, testing::ValuesIn(kLoadErrors), CaseName{});
+INSTANTIATE_TEST_SUITE_P(, SceneLoadErrors, testing::ValuesIn(kLoadErrors), CaseName{});
 
 // Odd shapes anywhere in the file: each fails with a message that names the file, and none crashes.
 TEST(SceneLoader, MalformedShapesFailWithoutCrashing) {
@@ -266,7 +266,8 @@ TEST(SceneLoader, BoundsTheSettingsTable) {
     }
 }
 
-TEST(SceneLoader, ReadsSettingsFromTheFileAndItsIncludesAndReplacesThemOnTheNextLoad) {
+// Reads settings from the file and its includes and replaces them on the next load.
+TEST(SceneLoader, ReadsSettingsAndReplacesThemOnLoad) {
     const std::string dir = FreshTestDir();
     WriteFile(dir + "/ids.json", R"({"settings": {"adUnit": "unit-7"}})");
     WriteFile(dir + "/again.json", R"({"settings": {"storePageUrl": "https://example.org/other"}})");
@@ -291,7 +292,8 @@ TEST(SceneLoader, ReadsSettingsFromTheFileAndItsIncludesAndReplacesThemOnTheNext
     EXPECT_EQ(Settings::Get("storePageUrl"), "");
 }
 
-TEST(SceneLoader, ExpandsTemplatesWithParametersAndResolvesRelativePaths) {
+// Expands templates with parameters and resolves relative paths.
+TEST(SceneLoader, ExpandsTemplatesAndPaths) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({
         "assets": {"sprites": ["panel"]},
@@ -316,7 +318,8 @@ TEST(SceneLoader, ExpandsTemplatesWithParametersAndResolvesRelativePaths) {
     EXPECT_EQ(s.GetEngine().GetAssets().SpriteName(s.Get<Image>("Cards/First/Icon")->sprite), "panel");
 }
 
-TEST(SceneLoader, ReplacesTheLoadedSceneButKeepsObjectsMarkedToSurvive) {
+// Replaces the loaded scene but keeps objects marked to survive.
+TEST(SceneLoader, ReplacesTheSceneKeepsTheKept) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"scene": "One", "objects": [
         {"name": "Stays", "keep": true, "components": [{"type": "StepRecorder"}]},

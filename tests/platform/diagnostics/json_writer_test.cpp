@@ -17,7 +17,7 @@ struct StringCase : NamedCase {
 class JsonWriterStrings : public testing::TestWithParam<StringCase> {};
 
 // Whatever bytes a name or a log line holds, the line is valid JSON.
-TEST_P(JsonWriterStrings, AlwaysWriteValidJson) {
+TEST_P(JsonWriterStrings, WriteValidJson) {
     std::string out;
     JsonWriter(out).BeginObject().Field("s", GetParam().bytes).EndObject();
     const nlohmann::json doc = nlohmann::json::parse(out, nullptr, false);
@@ -27,7 +27,7 @@ TEST_P(JsonWriterStrings, AlwaysWriteValidJson) {
 
 const std::string kReplacement = "\xEF\xBF\xBD";
 
-INSTANTIATE_TEST_SUITE_P(Cases, JsonWriterStrings,
+INSTANTIATE_TEST_SUITE_P(, JsonWriterStrings,
                          testing::Values(StringCase{"Plain", "Root/Play", "Root/Play"},
                                          StringCase{"QuotesAndControls", "a\"b\\c\n\t\x01", "a\"b\\c\n\t\x01"},
                                          StringCase{"Nul", std::string("a\0b", 3), std::string("a\0b", 3)},

@@ -91,7 +91,7 @@ TEST(FrameOrder, AStepLongerThanTheLimitCountsAsTheLimit) {
 }
 
 /// Time scale 0 holds everything that runs on scaled time and nothing that runs on real time.
-TEST(TimeScale, ZeroHoldsCallsSequencesAndScaledTweensWhileRealTimeTweensGoOn) {
+TEST(TimeScale, ZeroHoldsAllButRealTimeTweens) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "R", "components": [{"type": "StepRecorder"}]},
@@ -122,7 +122,8 @@ TEST(TimeScale, ZeroHoldsCallsSequencesAndScaledTweensWhileRealTimeTweensGoOn) {
     EXPECT_NEAR(scaled->Progress(), 0.2f, 0.02f);
 }
 
-TEST(TimeScale, ZeroHoldsAScaledCrossFadeButNotOneThatIgnoresIt) {
+// Zero holds a scaled cross fade but not one that ignores it.
+TEST(TimeScale, ZeroHoldsOnlyAScaledFade) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Scaled", "components": [{"type": "Image"}]},

@@ -121,7 +121,7 @@ TEST_P(SteadyTitleFrame, AllocatesNothing) {
     EXPECT_EQ(sink.lines.size(), linesBefore) << "a steady frame traces nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(DefaultScene, SteadyTitleFrame,
+INSTANTIATE_TEST_SUITE_P(, SteadyTitleFrame,
                          ::testing::Values(SteadyCase{"Untraced", false, false}, SteadyCase{"Traced", true, false},
                                            SteadyCase{"Revisited", true, true}),
                          [](const ::testing::TestParamInfo<SteadyCase>& p) { return p.param.name; });
@@ -267,7 +267,8 @@ struct Chain {
     }
 };
 
-TEST(NestedScenePasses, ShowingFromEnableStepsReachesEveryObject) {
+// Showing from enable steps reaches every object.
+TEST(NestedScenePasses, ShowInEnableReachesAll) {
     Engine engine;
     Chain chain(engine.GetScene());
     chain.links.front()->SetActive(true);
@@ -280,7 +281,8 @@ TEST(NestedScenePasses, ShowingFromEnableStepsReachesEveryObject) {
     engine.GetScene().Destroy(chain.links.front()); // not left to the engine's teardown, see Chain
 }
 
-TEST(NestedScenePasses, DestroyingFromDestroyStepsRemovesEveryObject) {
+// Destroying from destroy steps removes every object.
+TEST(NestedScenePasses, DestroyInDestroyRemovesAll) {
     Engine engine;
     Chain chain(engine.GetScene());
     chain.links.front()->SetActive(true);
@@ -379,7 +381,8 @@ const UntracedCase kUntraced[] = {
 
 class UntracedRequest : public ::testing::TestWithParam<UntracedCase> {};
 
-TEST_P(UntracedRequest, AllocatesNothingOnceWarm) {
+// Allocates nothing once warm.
+TEST_P(UntracedRequest, AllocatesNothing) {
     SKIP_UNLESS_COUNTING();
     Engine engine;
     GetParam().request(engine);
@@ -390,7 +393,7 @@ TEST_P(UntracedRequest, AllocatesNothingOnceWarm) {
     EXPECT_EQ(armed.Count(), 0u) << "1,000 requests without a trace sink";
 }
 
-INSTANTIATE_TEST_SUITE_P(Headless, UntracedRequest, ::testing::ValuesIn(kUntraced),
+INSTANTIATE_TEST_SUITE_P(, UntracedRequest, ::testing::ValuesIn(kUntraced),
                          [](const ::testing::TestParamInfo<UntracedCase>& p) { return p.param.name; });
 
 } // namespace

@@ -43,7 +43,8 @@ struct SwitchCase : NamedCase {
 
 class ContactsAfterSwitching : public testing::TestWithParam<SwitchCase> {};
 
-TEST_P(ContactsAfterSwitching, StartAgainWhenSwitchedBackOn) {
+// Start again when switched back on.
+TEST_P(ContactsAfterSwitching, StartAgain) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kContactScene));
     s.Step(3);
@@ -57,7 +58,7 @@ TEST_P(ContactsAfterSwitching, StartAgainWhenSwitchedBackOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ContactsAfterSwitching,
+    , ContactsAfterSwitching,
     testing::Values(SwitchCase{"ShapeOffAndOn",
                                [](HeadlessScene& s, bool on) { s.Get<BoxTrigger>("B")->SetEnabled(on); }},
                     SwitchCase{"ObjectHiddenAndShown", [](HeadlessScene& s, bool on) { s.Find("B")->SetActive(on); }},
@@ -82,7 +83,8 @@ TEST(Contacts, NoneStartWhileTheTimeScaleIsZero) {
     EXPECT_EQ(StepRecorder::Occurrences("B:contact:A"), 1);
 }
 
-TEST(Contacts, ADisabledBehaviourGetsNoContactButTheOtherSideDoes) {
+// A disabled behaviour gets no contact but the other side does.
+TEST(Contacts, ADisabledSideGetsNoContact) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kContactScene));
     s.Get<StepRecorder>("B")->SetEnabled(false);

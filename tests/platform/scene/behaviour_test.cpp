@@ -11,7 +11,8 @@ namespace {
 
 using Steps = std::vector<std::string>;
 
-TEST(BehaviourSteps, RunInLifecycleOrderWithEveryFirstFrameBeforeAnyPerFrameStep) {
+// Run in lifecycle order with every first frame before any per frame step.
+TEST(BehaviourSteps, RunInLifecycleOrder) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "A", "components": [{"type": "StepRecorder", "recordFrames": true}]},
@@ -37,7 +38,8 @@ TEST(BehaviourSteps, RunInLifecycleOrderWithEveryFirstFrameBeforeAnyPerFrameStep
                                      }));
 }
 
-TEST(BehaviourSteps, ADisabledBehaviourIsCreatedButNotEnabledUntilSwitchedOn) {
+// A disabled behaviour is created but not enabled until switched on.
+TEST(BehaviourSteps, ADisabledOneWaitsForSwitchOn) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "A", "components": [{"type": "StepRecorder", "enabled": false, "recordFrames": true}]}
@@ -51,7 +53,8 @@ TEST(BehaviourSteps, ADisabledBehaviourIsCreatedButNotEnabledUntilSwitchedOn) {
     EXPECT_EQ(StepRecorder::StepsOf("A"), (Steps{"create", "enable", "first", "frame", "disable"}));
 }
 
-TEST(BehaviourSteps, AnObjectThatWasNeverActiveRunsNoStepsEvenWhenDestroyed) {
+// An object that was never active runs no steps even when destroyed.
+TEST(BehaviourSteps, NeverActiveRunsNoSteps) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Sleeper", "active": false, "components": [{"type": "StepRecorder"}]}
@@ -62,7 +65,8 @@ TEST(BehaviourSteps, AnObjectThatWasNeverActiveRunsNoStepsEvenWhenDestroyed) {
     EXPECT_EQ(StepRecorder::Steps(), Steps{});
 }
 
-TEST(BehaviourSteps, ABehaviourEnabledDuringAFrameStartsOnTheNextOneBeforeItsFirstPerFrameStep) {
+// A behaviour enabled during a frame starts on the next one before its first per frame step.
+TEST(BehaviourSteps, EnabledMidFrameStartsOnTheNext) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Late", "active": false, "components": [{"type": "StepRecorder", "recordFrames": true}]}

@@ -26,7 +26,8 @@ constexpr const char* kTreeScene = R"({"objects": [
     ]}
 ]})";
 
-TEST(SceneCopy, RemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
+// Remaps references inside the tree and keeps those outside.
+TEST(SceneCopy, RemapsInnerReferences) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTreeScene));
     SceneObject* tree = s.Find("Tree");
@@ -59,7 +60,8 @@ TEST(SceneCopy, RemapsReferencesInsideTheTreeAndKeepsThoseOutside) {
     EXPECT_EQ(StepRecorder::Steps(), (Steps{"tree:create", "tree:enable", "child:create", "child:enable"}));
 }
 
-TEST(SceneCopy, AClickOnACopiedButtonReachesTheCopyNotTheSource) {
+// A click on a copied button reaches the copy not the source.
+TEST(SceneCopy, AClickReachesTheCopy) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTreeScene));
     SceneObject* copy = s.GetScene().Copy(*s.Find("Tree"), {0, 0, 0}, {});
@@ -69,7 +71,8 @@ TEST(SceneCopy, AClickOnACopiedButtonReachesTheCopyNotTheSource) {
     EXPECT_EQ(StepRecorder::Occurrences("tree:Ping"), 0);
 }
 
-TEST(SceneCopy, ACopyOfAnInactiveObjectStaysInactiveAndRunsNoSteps) {
+// A copy of an inactive object stays inactive and runs no steps.
+TEST(SceneCopy, AnInactiveCopyRunsNoSteps) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Template", "active": false, "components": [{"type": "StepRecorder"}]}

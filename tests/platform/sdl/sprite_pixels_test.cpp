@@ -38,7 +38,8 @@ struct HitCase {
 
 class AlphaHitTest : public testing::TestWithParam<HitCase> {};
 
-TEST_P(AlphaHitTest, PicksTheTopmostOpaqueTarget) {
+// Picks the topmost opaque target.
+TEST_P(AlphaHitTest, Picks) {
     const HitCase& c = GetParam();
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(Scene(c.threshold)));
@@ -50,7 +51,7 @@ TEST_P(AlphaHitTest, PicksTheTopmostOpaqueTarget) {
     EXPECT_EQ(g->Object().Name(), c.hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AlphaHitTest,
+INSTANTIATE_TEST_SUITE_P(, AlphaHitTest,
                          testing::Values(HitCase{"OpaquePart", 0.5f, {-50, 0}, true, "Top"},
                                          HitCase{"TransparentPartLetsThrough", 0.5f, {50, 0}, true, "Under"},
                                          HitCase{"NoThresholdHitsTheWholeRectangle", 0.0f, {50, 0}, true, "Top"},
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlphaHitTest,
                                          HitCase{"OutsideTheTopRectangle", 0.5f, {-120, 0}, true, "Under"}),
                          CaseName{});
 
-TEST(AlphaHitClicks, ATapOnATransparentPartClicksTheButtonBeneath) {
+// A tap on a transparent part clicks the button beneath.
+TEST(AlphaHitClicks, ClearPartsClickTheButtonBeneath) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(Scene(0.5f)));
     s.Scene().Tap({60, 40});

@@ -8,7 +8,8 @@
 namespace snow::test {
 namespace {
 
-TEST(Mailbox, DeliversByDueTimeThenPostingOrderAndHoldsWhatADeliveryPosts) {
+// Delivers by due time then posting order and holds what a delivery posts.
+TEST(Mailbox, DeliversInOrderAndHoldsReposts) {
     double now = 0.0;
     Mailbox box(now);
     std::vector<std::string> got;

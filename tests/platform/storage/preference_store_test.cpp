@@ -24,7 +24,8 @@ std::string PrefsFile(const std::string& dir) {
     return dir + "/prefs.json";
 }
 
-TEST(PreferenceStore, ReadsZeroForAMissingKeyAndKeepsKeysCaseSensitive) {
+// Reads zero for a missing key and keeps keys case sensitive.
+TEST(PreferenceStore, MissingIsZeroKeysKeepCase) {
     PreferenceStore store;
     EXPECT_EQ(store.GetInt("Coins"), 0);
     EXPECT_FALSE(store.HasKey("Coins"));
@@ -37,7 +38,8 @@ TEST(PreferenceStore, ReadsZeroForAMissingKeyAndKeepsKeysCaseSensitive) {
     EXPECT_TRUE(store.Save()) << "a store without a folder saves to memory";
 }
 
-TEST(PreferenceStore, SaveWritesCompleteJsonThatTheNextOpenReads) {
+// Save writes complete JSON that the next open reads.
+TEST(PreferenceStore, SaveWritesWhatOpenReads) {
     const std::string dir = FreshTestDir();
     {
         PreferenceStore store;
@@ -65,7 +67,8 @@ TEST(PreferenceStore, SaveWritesCompleteJsonThatTheNextOpenReads) {
     EXPECT_EQ(again.All().size(), 3u);
 }
 
-TEST(PreferenceStore, ALeftoverTemporaryFileFromACrashDoesNotMatter) {
+// A leftover temporary file from a crash does not matter.
+TEST(PreferenceStore, ALeftoverTempFileIsHarmless) {
     const std::string dir = FreshTestDir();
     WriteFile(PrefsFile(dir), R"({"Coins": 40})");
     WriteFile(PrefsFile(dir) + ".tmp", R"({"Coins": 9999, "trunc)");
@@ -109,7 +112,8 @@ TEST(PreferenceStore, ASecondCorruptFileIsKeptBesideTheFirst) {
     EXPECT_TRUE(store.All().empty());
 }
 
-TEST(PreferenceStore, KeepsEveryReadableKeyOfAnObjectWithSomeUnusableValues) {
+// Keeps every readable key of an object with some unusable values.
+TEST(PreferenceStore, KeepsTheReadableKeys) {
     const std::string dir = FreshTestDir();
     const std::string original =
         R"({"Coins": 1200, "BoatNum": 3, "sound": "on", "highscore": 1.5, "LifeHit": 4294967296, "Armour": [2]})";
@@ -129,7 +133,8 @@ TEST(PreferenceStore, KeepsEveryReadableKeyOfAnObjectWithSomeUnusableValues) {
     EXPECT_EQ(nlohmann::json::parse(ReadFile(PrefsFile(dir))), (nlohmann::json{{"BoatNum", 3}, {"Coins", 1200}}));
 }
 
-TEST(PreferenceStore, AFileThatIsNoFileOrTooLargeIsSetAsideWithoutBeingRead) {
+// A file that is no file or too large is set aside without being read.
+TEST(PreferenceStore, SetsAsideANonFileOrHugeFile) {
     const std::string dir = FreshTestDir();
     // A FIFO would block a plain open until something writes to it.
     ASSERT_EQ(::mkfifo(PrefsFile(dir).c_str(), 0600), 0);
@@ -151,7 +156,8 @@ TEST(PreferenceStore, AFileThatIsNoFileOrTooLargeIsSetAsideWithoutBeingRead) {
     EXPECT_TRUE(fs::exists(PrefsFile(dir) + ".corrupt.1"));
 }
 
-TEST(PreferenceStore, SavingNeverFollowsASymlinkPlantedInTheFolder) {
+// Saving never follows a symlink planted in the folder.
+TEST(PreferenceStore, SavingNeverFollowsASymlink) {
     const std::string dir = FreshTestDir();
     const std::string outside = FreshTestDir("outside") + "/victim.txt";
     WriteFile(outside, "precious");
@@ -173,7 +179,8 @@ TEST(PreferenceStore, SavingNeverFollowsASymlinkPlantedInTheFolder) {
     }
 }
 
-TEST(PreferenceStore, ASecondStoreOnTheSameFolderIsRefusedUntilTheFirstCloses) {
+// A second store on the same folder is refused until the first closes.
+TEST(PreferenceStore, ASecondStoreIsRefused) {
     const std::string dir = FreshTestDir();
     auto first = std::make_unique<PreferenceStore>();
     ASSERT_TRUE(first->Open(dir));
@@ -192,7 +199,8 @@ TEST(PreferenceStore, ASecondStoreOnTheSameFolderIsRefusedUntilTheFirstCloses) {
     EXPECT_EQ(second.GetInt("Coins"), 10);
 }
 
-TEST(PreferenceStore, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
+// A failing save says why once and again only when the reason changes.
+TEST(PreferenceStore, AFailingSaveSaysWhyOnce) {
     const std::string dir = FreshTestDir();
     PreferenceStore store;
     store.Open(dir);
@@ -255,7 +263,8 @@ struct CorruptCase : NamedCase {
 
 class CorruptPreferences : public testing::TestWithParam<CorruptCase> {};
 
-TEST_P(CorruptPreferences, AreKeptAsideWithOneWarningAndNeverOverwritten) {
+// Are kept aside with one warning and never overwritten.
+TEST_P(CorruptPreferences, AreKeptAside) {
     const std::string dir = FreshTestDir();
     const std::string original = GetParam().content;
     WriteFile(PrefsFile(dir), original);
@@ -278,7 +287,7 @@ TEST_P(CorruptPreferences, AreKeptAsideWithOneWarningAndNeverOverwritten) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CorruptPreferences,
+INSTANTIATE_TEST_SUITE_P(, CorruptPreferences,
                          testing::Values(CorruptCase{"Truncated", R"({"Coins": 12, "Bo)"}, CorruptCase{"Empty", ""},
                                          CorruptCase{"NotAnObject", "[1, 2, 3]"},
                                          CorruptCase{"AStringValue", R"({"Coins": "12"})"},
@@ -286,6 +295,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptPreferences,
                                          CorruptCase{"TooLargeForAnInt", R"({"Coins": 4294967296})"},
                                          CorruptCase{"Binary", "\x89PNG\r\n\x1a\n"}),
                          CaseName{});
+
+struct LockPlantCase : NamedCase {
+    void (*plant)(const std::string& lockPath, const std::string& outside);
+    const char* says;
+};
+
+class PreferenceLockFile : public testing::TestWithParam<LockPlantCase> {};
+
+// Each of these once turned the lock off without a word, and two games then ran on one folder.
+TEST_P(PreferenceLockFile, AnythingButARegularFileRefusesTheStartNamingIt) {
+    const std::string dir = FreshTestDir();
+    const std::string outside = FreshTestDir("outside") + "/victim.txt";
+    WriteFile(outside, "precious");
+    WriteFile(PrefsFile(dir), R"({"Coins": 5})");
+    const std::string lock = dir + "/prefs.lock";
+    GetParam().plant(lock, outside);
+    PreferenceStore first;
+    EXPECT_FALSE(first.Open(dir));
+    EXPECT_NE(first.OpenError().find(lock), std::string::npos) << first.OpenError();
+    EXPECT_NE(first.OpenError().find(GetParam().says), std::string::npos) << first.OpenError();
+    EXPECT_EQ(first.OpenError().find('\n'), std::string::npos);
+    EXPECT_TRUE(first.All().empty()) << "nothing in the folder was read";
+    ASSERT_TRUE(first.Save());
+    EXPECT_EQ(ReadFile(PrefsFile(dir)), R"({"Coins": 5})") << "nor written";
+    EXPECT_EQ(ReadFile(outside), "precious");
+    PreferenceStore second;
+    EXPECT_FALSE(second.Open(dir)) << "and so a second game is refused too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PreferenceLockFile,
+    testing::Values(
+        LockPlantCase{{"Symlink"},
+                      [](const std::string& lock, const std::string& outside) { fs::create_symlink(outside, lock); },
+                      "is a symbolic link"},
+        LockPlantCase{{"DanglingSymlink"},
+                      [](const std::string& lock, const std::string& outside) {
+                          fs::create_symlink(outside + ".none", lock);
+                      },
+                      "is a symbolic link"},
+        LockPlantCase{{"Folder"}, [](const std::string& lock, const std::string&) { fs::create_directory(lock); },
+                      "is not a regular file"},
+        LockPlantCase{{"Fifo"},
+                      [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+                      "is not a regular file"}),
+    CaseName{});
+
+TEST(PreferenceStore, ALockFileLeftByAKilledGameIsTakenAgain) {
+    const std::string dir = FreshTestDir();
+    WriteFile(dir + "/prefs.lock", "");
+    PreferenceStore store;
+    EXPECT_TRUE(store.Open(dir)) << store.OpenError();
+    PreferenceStore second;
+    EXPECT_FALSE(second.Open(dir));
+    EXPECT_NE(second.OpenError().find("in use by another Snowlane game"), std::string::npos) << second.OpenError();
+}
 
 } // namespace
 } // namespace snow::test

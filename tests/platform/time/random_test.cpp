@@ -18,7 +18,8 @@ struct IntRangeCase : NamedCase {
 
 class RandomIntRange : public testing::TestWithParam<IntRangeCase> {};
 
-TEST_P(RandomIntRange, StaysInTheHalfOpenRangeAndReachesBothEnds) {
+// Stays in the half open range and reaches both ends.
+TEST_P(RandomIntRange, StaysInRangeReachesBothEnds) {
     RandomGenerator random(42);
     const int32_t min = GetParam().min;
     const int32_t max = GetParam().maxExclusive;
@@ -35,7 +36,7 @@ TEST_P(RandomIntRange, StaysInTheHalfOpenRangeAndReachesBothEnds) {
     EXPECT_EQ(*seen.begin(), min);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RandomIntRange,
+INSTANTIATE_TEST_SUITE_P(, RandomIntRange,
                          testing::Values(IntRangeCase{"ThreeLanes", 0, 3}, IntRangeCase{"OneValue", 0, 1},
                                          IntRangeCase{"AroundZero", -5, 5}, IntRangeCase{"Ten", 0, 10},
                                          IntRangeCase{"FromOne", 1, 64}),
@@ -87,7 +88,8 @@ std::vector<uint32_t> Draws(uint64_t seed) {
     return out;
 }
 
-TEST(Random, TheSameSeedGivesTheSameSequenceAndAnotherSeedAnother) {
+// The same seed gives the same sequence and another seed another.
+TEST(Random, SeedsGiveTheirOwnSequence) {
     EXPECT_EQ(Draws(1), Draws(1));
     EXPECT_EQ(Draws(0), Draws(0));
     EXPECT_NE(Draws(1), Draws(2));

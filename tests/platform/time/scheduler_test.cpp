@@ -42,7 +42,8 @@ struct OrderCase : NamedCase {
 
 class ScheduledCallOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(ScheduledCallOrder, RunsEarliestFirstAndTiesInSchedulingOrder) {
+// Runs earliest first and ties in scheduling order.
+TEST_P(ScheduledCallOrder, EarliestFirst) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoRecorders));
     auto* a = s.Get<StepRecorder>("A");
@@ -54,7 +55,7 @@ TEST_P(ScheduledCallOrder, RunsEarliestFirstAndTiesInSchedulingOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScheduledCallOrder,
+    , ScheduledCallOrder,
     testing::Values(OrderCase{"ByDueTime", {{"Pong", 0.3f}, {"Ping", 0.1f}}, {"Ping", "Pong"}},
                     OrderCase{"TiesKeepSchedulingOrder", {{"Pong", 0.2f}, {"Ping", 0.2f}}, {"Pong", "Ping"}},
                     // Both fall due within the first frame: the earlier one still goes first.
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "SameNameTwice", {{"Ping", 0.2f}, {"Pong", 0.1f}, {"Ping", 0.3f}}, {"Pong", "Ping", "Ping"}}),
     CaseName{});
 
-TEST(ScheduledCall, RunsOnTheFirstFrameThatReachesItsTimeAndOnlyOnce) {
+// Runs on the first frame that reaches its time and only once.
+TEST(ScheduledCall, RunsOnceWhenDue) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoRecorders));
     auto* a = s.Get<StepRecorder>("A");
@@ -80,7 +82,8 @@ TEST(ScheduledCall, RunsOnTheFirstFrameThatReachesItsTimeAndOnlyOnce) {
     EXPECT_EQ(CallsOf("A"), Steps{"Ping"});
 }
 
-TEST(ScheduledCall, CancelByNameDropsOnlyThatNameOnThatBehaviour) {
+// CancelByName drops only that name on that behaviour.
+TEST(ScheduledCall, CancelByNameDropsOnlyThat) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoRecorders));
     auto* a = s.Get<StepRecorder>("A");
@@ -112,7 +115,8 @@ TEST(ScheduledCall, CancelAllDropsEveryCallOfThatBehaviourOnly) {
     EXPECT_EQ(CallsOf("B"), Steps{"Pong"});
 }
 
-TEST(ScheduledCall, ACallScheduledDuringThePassWaitsForTheNextFrame) {
+// A call scheduled during the pass waits for the next frame.
+TEST(ScheduledCall, ACallMidPassWaitsAFrame) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoRecorders));
     auto* a = s.Get<StepRecorder>("A");
@@ -135,7 +139,8 @@ TEST(ScheduledCall, AnIntegerArgumentReachesTheHandler) {
     EXPECT_EQ(CallsOf("A"), Steps{"Count(7)"});
 }
 
-TEST(ScheduledCall, AnUnknownHandlerLogsOneErrorAndSchedulesNothing) {
+// An unknown handler logs one error and schedules nothing.
+TEST(ScheduledCall, AnUnknownHandlerLogsOnce) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoRecorders));
     auto* a = s.Get<StepRecorder>("A");

@@ -48,7 +48,7 @@ TEST(TimedSequence, RunsItsFirstStepInsideTheStartCall) {
 
 // Each wake is late by up to one frame; the next wait counts from when the wait was due, not from the late wake,
 // so after a hundred waits the sequence is still within one frame of a hundred times the wait.
-TEST(TimedSequence, WaitsOnScaledTimeWithoutAddingUpTheOvershoot) {
+TEST(TimedSequence, WaitsOnScaledTimeNoDrift) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kOneRecorder));
     auto* a = s.Get<StepRecorder>("Parent/A");
@@ -83,7 +83,8 @@ struct StopCase : NamedCase {
 
 class SequenceStop : public testing::TestWithParam<StopCase> {};
 
-TEST_P(SequenceStop, EndsTheSequenceForGood) {
+// Ends the sequence for good.
+TEST_P(SequenceStop, EndsForGood) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kOneRecorder));
     auto* a = s.Get<StepRecorder>("Parent/A");
@@ -103,7 +104,7 @@ TEST_P(SequenceStop, EndsTheSequenceForGood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SequenceStop,
+    , SequenceStop,
     testing::Values(StopCase{"DeactivatingItsObject",
                              [](HeadlessScene&, StepRecorder& a) { a.Object().SetActive(false); }, true},
                     StopCase{"DeactivatingAParent",
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"StopAll", [](HeadlessScene&, StepRecorder& a) { a.StopAllSequences(); }, false}),
     CaseName{});
 
-TEST(TimedSequence, SwitchingOnlyTheBehaviourOffLeavesItsSequencesRunning) {
+// Switching only the behaviour off leaves its sequences running.
+TEST(TimedSequence, BehaviourOffLeavesItRunning) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kOneRecorder));
     auto* a = s.Get<StepRecorder>("Parent/A");
@@ -140,7 +142,8 @@ struct SelfStopCase : NamedCase {
 
 class SequenceStopsItsOwnBehaviour : public testing::TestWithParam<SelfStopCase> {};
 
-TEST_P(SequenceStopsItsOwnBehaviour, FinishesTheStepAndNeverResumes) {
+// Finishes the step and never resumes.
+TEST_P(SequenceStopsItsOwnBehaviour, NeverResumes) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kOneRecorder));
     auto* a = s.Get<StepRecorder>("Parent/A");
@@ -156,7 +159,7 @@ TEST_P(SequenceStopsItsOwnBehaviour, FinishesTheStepAndNeverResumes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SequenceStopsItsOwnBehaviour,
+    , SequenceStopsItsOwnBehaviour,
     testing::Values(SelfStopCase{"StopAll", [](StepRecorder& a) { a.StopAllSequences(); }},
                     SelfStopCase{"Deactivate", [](StepRecorder& a) { a.Object().SetActive(false); }},
                     SelfStopCase{"Destroy", [](StepRecorder& a) { Engine::Get().GetScene().Destroy(&a.Object()); }}),

@@ -74,7 +74,8 @@ struct StyleCase : NamedCase {
 
 class TweenStyles : public testing::TestWithParam<StyleCase> {};
 
-TEST_P(TweenStyles, PlaceTheProgressAfterOneAndAQuarterDurations) {
+// Place the progress after one and a quarter durations.
+TEST_P(TweenStyles, ProgressAfterOneAndAQuarter) {
     HeadlessScene s;
     const std::string scene = R"({"objects": [{"name": "Mover", "components": [
         {"type": "PositionTween", "to": [100, 0, 0], "duration": 0.5, "style": ")" +
@@ -89,7 +90,7 @@ TEST_P(TweenStyles, PlaceTheProgressAfterOneAndAQuarterDurations) {
     EXPECT_NEAR(s.Find("Mover")->LocalPosition().x, 100.0f * GetParam().progress, 2.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TweenStyles,
+INSTANTIATE_TEST_SUITE_P(, TweenStyles,
                          testing::Values(StyleCase{"Once", 1.0f, false, true}, StyleCase{"Loop", 0.25f, true, true},
                                          StyleCase{"PingPong", 0.75f, true, false}),
                          CaseName{});
@@ -101,7 +102,8 @@ struct KindCase : NamedCase {
 
 class TweenKinds : public testing::TestWithParam<KindCase> {};
 
-TEST_P(TweenKinds, ApplyTheirValueToTheirOwnPartOfTheTransform) {
+// Apply their value to their own part of the transform.
+TEST_P(TweenKinds, ApplyToTheirOwnPart) {
     HeadlessScene s;
     const std::string scene = R"({"objects": [{"name": "O", "components": [{"type": ")" + std::string(GetParam().name) +
                               R"(", "from": [2, 4, 6], "to": [4, 8, 12], "duration": 1.0}]}]})";
@@ -117,14 +119,15 @@ TEST_P(TweenKinds, ApplyTheirValueToTheirOwnPartOfTheTransform) {
     EXPECT_NEAR(v.z, 9.0f, 0.15f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TweenKinds,
+INSTANTIATE_TEST_SUITE_P(, TweenKinds,
                          testing::Values(KindCase{"PositionTween",
                                                   [](const SceneObject& o) { return o.LocalPosition(); }},
                                          KindCase{"RotationTween", [](const SceneObject& o) { return o.LocalEuler(); }},
                                          KindCase{"ScaleTween", [](const SceneObject& o) { return o.LocalScale(); }}),
                          CaseName{});
 
-TEST(Tween, PlayOnEnableRestartsOnEveryActivationAndAnInactiveTweenHolds) {
+// PlayOnEnable restarts on every activation, and an inactive tween holds.
+TEST(Tween, PlayOnEnableRestartsEachTime) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "O", "components": [
         {"type": "PositionTween", "to": [100, 0, 0], "playOnEnable": true}]}]})"));

@@ -53,7 +53,7 @@ TEST_P(ButtonMisses, ClickNothing) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ButtonMisses,
+INSTANTIATE_TEST_SUITE_P(, ButtonMisses,
                          testing::Values(MissCase{"PressOnOneReleaseOnTheOther", {-100, 0}, {100, 0}},
                                          MissCase{"ReleasedOutside", {-100, 0}, {0, 300}},
                                          MissCase{"PressedOutside", {0, 300}, {-100, 0}}),
@@ -65,7 +65,8 @@ struct IgnoredCase : NamedCase {
 
 class IgnoredButtons : public testing::TestWithParam<IgnoredCase> {};
 
-TEST_P(IgnoredButtons, NeitherATapNorTheirKeyClicksThem) {
+// Neither a tap nor their key clicks them.
+TEST_P(IgnoredButtons, TapAndKeyDoNothing) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoButtons));
     GetParam().spoil(s);
@@ -77,14 +78,15 @@ TEST_P(IgnoredButtons, NeitherATapNorTheirKeyClicksThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, IgnoredButtons,
+    , IgnoredButtons,
     testing::Values(IgnoredCase{"Disabled", [](HeadlessScene& s) { s.Get<Button>("Left")->SetEnabled(false); }},
                     IgnoredCase{"NotInteractable",
                                 [](HeadlessScene& s) { s.Get<Button>("Left")->interactable = false; }},
                     IgnoredCase{"Hidden", [](HeadlessScene& s) { s.Find("Left")->SetActive(false); }}),
     CaseName{});
 
-TEST(ButtonClicks, ABindingThatSwitchesTheButtonOffMidPressCancelsTheClick) {
+// A binding that switches the button off mid press cancels the click.
+TEST(ButtonClicks, SwitchedOffMidPressNoClick) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kTwoButtons));
     s.PointerDown({-100, 0});
@@ -121,7 +123,7 @@ const TopmostCase kTopmostCases[] = {
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}
         ]})",
                 "Pong"},
-    TopmostCase{"AHigherCanvasOrderBeatsHierarchyOrder", R"({"objects": [
+    TopmostCase{"CanvasOrderBeatsHierarchy", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Front", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
                 {"name": "B", "size": [100, 100], "components": [
@@ -131,21 +133,21 @@ const TopmostCase kTopmostCases[] = {
                     {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}]}]}
         ]})",
                 "Ping"},
-    TopmostCase{"AnImageWithoutAButtonOnTopBlocks", R"({"objects": [
+    TopmostCase{"ImageOnTopBlocks", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Under", "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
             {"name": "Cover", "size": [300, 300], "components": [{"type": "Image"}]}
         ]})",
                 ""},
-    TopmostCase{"AnImageThatIsNoRaycastTargetLetsThrough", R"({"objects": [
+    TopmostCase{"NoRaycastTargetLetsThrough", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Under", "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]},
             {"name": "Glass", "size": [300, 300], "components": [{"type": "Image", "raycastTarget": false}]}
         ]})",
                 "Ping"},
-    TopmostCase{"AChildPictureClicksItsParentsButton", R"({"objects": [
+    TopmostCase{"ChildClicksParentButton", R"({"objects": [
             {"name": "R", "components": [{"type": "StepRecorder"}]},
             {"name": "Button", "position": [100, 0], "size": [100, 100], "components": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}]}],
@@ -154,7 +156,7 @@ const TopmostCase kTopmostCases[] = {
                 "Pong"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TopmostTarget, testing::ValuesIn(kTopmostCases), CaseName{});
+INSTANTIATE_TEST_SUITE_P(, TopmostTarget, testing::ValuesIn(kTopmostCases), CaseName{});
 
 TEST(ButtonKeys, AKeyClicksOncePerPressNotWhileHeld) {
     HeadlessScene s;
@@ -195,7 +197,7 @@ struct CoverCase : NamedCase {
 class KeyReceiver : public testing::TestWithParam<CoverCase> {};
 
 // A screen's own keys (its back key) are kept from it by exactly what keeps taps from its buttons.
-TEST_P(KeyReceiver, GetsTheKeyUnlessSomethingOutsideItCoversIt) {
+TEST_P(KeyReceiver, KeyUnlessCovered) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(std::string(R"({"objects": [
         {"name": "Screen", "size": [720, 1280], "components": [{"type": "Image"}],
@@ -222,14 +224,15 @@ const CoverCase kCoverCases[] = {
     CoverCase{"AHiddenPopup", R"(, {"name": "Popup", "active": false, "size": [720, 1280],
         "components": [{"type": "Image"}]})",
               true},
-    CoverCase{"ABannerAwayFromTheCentre", R"(, {"name": "Banner", "position": [0, -600], "size": [720, 80],
+    CoverCase{"ABannerOffCentre", R"(, {"name": "Banner", "position": [0, -600], "size": [720, 80],
         "components": [{"type": "Image"}]})",
               true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyReceiver, testing::ValuesIn(kCoverCases), CaseName{});
 
-TEST(KeyReceiver, AKeyThatClickedAButtonIsTakenAndTheNextPressIsNew) {
+// A key that clicked a button is taken and the next press is new.
+TEST(KeyReceiver, AClickingKeyIsTaken) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "R", "components": [{"type": "StepRecorder"}]},

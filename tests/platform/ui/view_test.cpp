@@ -20,7 +20,8 @@ struct CameraCase : NamedCase {
 
 class CameraMapping : public testing::TestWithParam<CameraCase> {};
 
-TEST_P(CameraMapping, ScreenAndWorldAreInverses) {
+// Screen and world are inverses.
+TEST_P(CameraMapping, Inverses) {
     const CameraCase& c = GetParam();
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera"}]}]})"));
@@ -36,9 +37,9 @@ TEST_P(CameraMapping, ScreenAndWorldAreInverses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CameraMapping,
+    , CameraMapping,
     testing::Values(
-        CameraCase{"AtHomeAHundredScreenUnitsAreOneWorldUnit", {0, 0, -10}, 6.4f, {360, -640}, {3.6f, -6.4f}},
+        CameraCase{"AtHomeAHundredUnitsAreOne", {0, 0, -10}, 6.4f, {360, -640}, {3.6f, -6.4f}},
         CameraCase{"MovedTheCentreIsTheCameraPosition", {2, -1, -10}, 6.4f, {0, 0}, {2, -1}},
         CameraCase{"HalfTheSizeIsTwiceTheZoom", {1, 1, -10}, 3.2f, {200, 100}, {2, 1.5f}}),
     CaseName{});
@@ -74,7 +75,8 @@ TEST(DrawSpaces, FollowTheNearestCanvasAndItsMode) {
         << "a switched-off canvas counts for nothing";
 }
 
-TEST(FrameViews, AWorldCanvasAtTheHomeCameraIsSeenExactlyAsAScreenCanvas) {
+// A world canvas at the home camera is seen exactly as a screen canvas.
+TEST(FrameViews, WorldCanvasAtHomeIsScreenLike) {
     HeadlessScene s;
     ASSERT_TRUE(
         s.MustLoad(R"({"objects": [{"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]}]})"));
@@ -96,7 +98,8 @@ TEST(FrameViews, AWorldCanvasAtTheHomeCameraIsSeenExactlyAsAScreenCanvas) {
     EXPECT_EQ(cam->Object().Position().x, 1.0f);
 }
 
-TEST(SpriteRendererBounds, AreInWorldUnitsWhereverTheSpriteSits) {
+// Are in world units wherever the sprite sits.
+TEST(SpriteRendererBounds, AreInWorldUnits) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": []}, "objects": [
         {"name": "World", "position": [1, 2, 0], "scale": [2, 1, 1], "components": [{"type": "SpriteRenderer"}]},
@@ -118,7 +121,8 @@ TEST(SpriteRendererBounds, AreInWorldUnitsWhereverTheSpriteSits) {
     EXPECT_FLOAT_EQ(u.h, 0.5f);
 }
 
-TEST(DestroyComponent, RunsTheStepsLeavesTheObjectAndGivesTheLastSlotBack) {
+// Runs the steps leaves the object and gives the last slot back.
+TEST(DestroyComponent, LeavesTheObjectFreesTheSlot) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "O", "components": [
         {"type": "BoxTrigger"}, {"type": "StepRecorder", "label": "R"}]}]})"));
@@ -155,7 +159,8 @@ constexpr const char* kColliders = R"({"objects": [
                 {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}]}]}]},
         {"name": "Panel", "position": [150, 0], "size": [100, 200], "components": [{"type": "Image"}]}]}]})";
 
-TEST(PointerColliders, APressHoldsTheColliderUnderItUntilRelease) {
+// A press holds the collider under it until release.
+TEST(PointerColliders, APressHoldsItsCollider) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kColliders));
     UiInput& ui = s.GetEngine().GetUi();
@@ -172,7 +177,8 @@ TEST(PointerColliders, APressHoldsTheColliderUnderItUntilRelease) {
     EXPECT_EQ(ui.HeldCollider(), nullptr);
 }
 
-TEST(PointerColliders, ARaycastTargetOutsideTheColliderCoversIt) {
+// A raycast target outside the collider covers it.
+TEST(PointerColliders, ARaycastTargetOutsideCovers) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kColliders));
     EXPECT_EQ(s.GetEngine().GetUi().ColliderAt({170, 0}), nullptr) << "the panel lies over the box there";
@@ -191,7 +197,8 @@ struct DragCase : NamedCase {
 
 class DragOverButton : public testing::TestWithParam<DragCase> {};
 
-TEST_P(DragOverButton, ClicksOnlyWhenThePointerStayedPut) {
+// Clicks only when the pointer stayed put.
+TEST_P(DragOverButton, ClicksOnlyIfStill) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kColliders));
     s.PointerDown({-100, 0});
@@ -203,7 +210,7 @@ TEST_P(DragOverButton, ClicksOnlyWhenThePointerStayedPut) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), GetParam().clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DragOverButton,
+INSTANTIATE_TEST_SUITE_P(, DragOverButton,
                          testing::Values(DragCase{"AWobbleIsStillATap", {-95, 5}, 1},
                                          DragCase{"ADragIsNot", {-70, 0}, 0}),
                          CaseName{});
