@@ -101,7 +101,8 @@ TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DrivenRunData,
+INSTANTIATE_TEST_SUITE_P(
+    , DrivenRunData,
                          ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
                                            DrivenCase{"WindowScript", true, false, false, false, false},
                                            DrivenCase{"HeadlessBot", false, true, true, false, false},

@@ -202,7 +202,8 @@ private:
     size_t m_room;
 };
 
-TEST(InputRecord, AWriteThatFailsWarnsAtOnceAndTheEndSaysTheRecordIsIncomplete) {
+// A write that fails warns at once and the end says the record is incomplete.
+TEST(InputRecord, AFailedWriteWarnsAndFailsTheRun) {
     for (const size_t room : {size_t{0}, size_t{200}}) {
         FullDisk disk(room);
         std::ostream out(&disk);
@@ -260,7 +261,7 @@ struct SameFileCase : NamedCase {
 class RunInputFiles : public testing::TestWithParam<SameFileCase> {};
 
 // Opening the trace or the record empties the file: one that is also the script was gone before it was read.
-TEST_P(RunInputFiles, OneFileForTwoPurposesIsRefusedAndLeftAlone) {
+TEST_P(RunInputFiles, OneFileForTwoUsesIsRefused) {
     const std::string dir = FreshTestDir();
     WriteFile(dir + "/s.txt", "1 quit\n");
     std::filesystem::create_symlink(dir + "/s.txt", dir + "/alias.txt");
@@ -280,7 +281,7 @@ TEST_P(RunInputFiles, OneFileForTwoPurposesIsRefusedAndLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunInputFiles,
+    , RunInputFiles,
     testing::Values(SameFileCase{{"TraceIsTheScript"}, "s.txt", "s.txt", "", "--script and --trace"},
                     SameFileCase{{"RecordIsTheScript"}, "s.txt", "", "s.txt", "--script and --record"},
                     SameFileCase{{"TraceIsALinkToTheScript"}, "s.txt", "alias.txt", "", "--script and --trace"},

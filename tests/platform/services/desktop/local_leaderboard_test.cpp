@@ -86,7 +86,8 @@ TEST(LocalLeaderboard, SavesEachChangeAndReadsItBack) {
     EXPECT_EQ(files, std::vector<std::string>{"leaderboard.json"});
 }
 
-TEST(LocalLeaderboard, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
+// A failing save says why once and again only when the reason changes.
+TEST(LocalLeaderboard, AFailedSaveSaysWhyOncePerReason) {
     const std::string dir = FreshTestDir();
     Board b;
     b.board.Open(dir);
@@ -119,7 +120,7 @@ class LocalLeaderboardPartlyReadable : public ::testing::TestWithParam<PartlyRea
 
 // A name given twice once kept only the last board without a word: like the preferences, the file is kept aside
 // with one warning and what can be kept is kept.
-TEST_P(LocalLeaderboardPartlyReadable, KeepsTheFileAsideWithOneWarningAndKeepsWhatCanBeKept) {
+TEST_P(LocalLeaderboardPartlyReadable, KeepsWhatItCan) {
     const std::string dir = FreshTestDir();
     const std::string path = dir + "/leaderboard.json";
     WriteFile(path, GetParam().text);
@@ -133,7 +134,7 @@ TEST_P(LocalLeaderboardPartlyReadable, KeepsTheFileAsideWithOneWarningAndKeepsWh
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LocalLeaderboardPartlyReadable,
+    , LocalLeaderboardPartlyReadable,
     ::testing::Values(
         PartlyReadableCase{
             {"BoardNamedTwice"},
@@ -146,14 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                            R"( "other": [{"score": 5, "date": "2026-01-01"}]})",
                            Scores{},
                            R"("highscore" cannot be read)"},
-        PartlyReadableCase{{"OneBoardBadTheOtherFine"},
+        PartlyReadableCase{{"OneBoardBad"},
                            R"({"weekly": [{"score": "12", "date": "2026-01-01"}],)"
                            R"( "highscore": [{"score": 30, "date": "2026-01-01"}]})",
                            Scores{30},
                            R"("weekly" cannot be read)"}),
     CaseName{});
 
-TEST(LocalLeaderboard, TwoCopiesOfABoardKeepTheEarlierDayOfAScoreAndTheTenBest) {
+// Two copies of a board keep the earlier day of a score and the ten best.
+TEST(LocalLeaderboard, TwoCopiesOfABoardMergeTheirBest) {
     const std::string dir = FreshTestDir();
     std::string first = R"({"highscore": [)";
     std::string second = R"("highscore": [)";
