@@ -209,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"}, BadFile{"NotAnObject", "[1, 2, 3]"},
                       BadFile{"ScoreAsText", R"({"highscore": [{"score": "12", "date": "2026-01-01"}]})"},
                       BadFile{"BadDate", R"({"highscore": [{"score": 12, "date": "yesterday"}]})"},
+                      BadFile{"ScoreOf2To63", R"({"highscore": [{"score": 9223372036854775808, "date": "2026-01-01"}]})"},
+                      BadFile{"ScoreOf2To64Less1",
+                              R"({"highscore": [{"score": 18446744073709551615, "date": "2026-01-01"}]})"},
+                      BadFile{"ZeroScore", R"({"highscore": [{"score": 0, "date": "2026-01-01"}]})"},
+                      BadFile{"NegativeScore", R"({"highscore": [{"score": -70, "date": "2026-01-01"}]})"},
+                      BadFile{"FractionalScore", R"({"highscore": [{"score": 12.5, "date": "2026-01-01"}]})"},
                       BadFile{"ExtraField", R"({"highscore": [{"score": 12, "date": "2026-01-01", "x": 1}]})"},
                       BadFile{"ElevenEntries",
                               [] {
@@ -220,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                               }()},
                       BadFile{"TooLarge", std::string(LocalLeaderboard::kMaxFileBytes + 1, ' ')}),
     [](const auto& p) { return p.param.name; });
+
+TEST(LocalLeaderboard, ReadsTheLargestScoreItCouldHaveWritten) {
+    const std::string dir = FreshTestDir();
+    WriteFile(dir + "/leaderboard.json", R"({"highscore": [{"score": 9223372036854775807, "date": "2026-01-01"}]})");
+    LogCapture log;
+    Board b;
+    b.board.Open(dir);
+    EXPECT_EQ(b.Best(), Scores{9223372036854775807});
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
 
 } // namespace
 } // namespace snow::test
