@@ -144,6 +144,7 @@ public:
     Loader(Engine& engine, std::string file) : m_engine(engine), m_scene(engine.GetScene()), m_file(std::move(file)) {}
 
     void Load(json& doc, const SceneRequirements& req) {
+        m_only = &req.onlyComponentTypes;
         if (!doc.is_object()) {
             throw LoadError("", "", "the scene file must hold a JSON object");
         }
@@ -189,7 +190,8 @@ public:
                 std::vector<std::string> chain;
                 json spec = Expand(std::move(o), "", chain);
                 // An object kept from the scene before stands in for its namesake: the app has one of it.
-                if (spec.contains("name") && spec.at("name").is_string() && KeptRoot(spec.at("name").get<std::string>())) {
+                if (spec.contains("name") && spec.at("name").is_string() &&
+                    KeptRoot(spec.at("name").get<std::string>())) {
                     continue;
                 }
                 BuildObject(std::move(spec), nullptr, "", chain, 1);
@@ -225,7 +227,8 @@ private:
         }
         for (auto it = templates.begin(); it != templates.end(); ++it) {
             if (m_templates.contains(it.key())) {
-                throw LoadError("", "templates", "template '" + it.key() + "' is defined twice (again in " + from + ")");
+                throw LoadError("", "templates",
+                                "template '" + it.key() + "' is defined twice (again in " + from + ")");
             }
             int depth = 0;
             m_templateWeights[it.key()] = Weight(it.value(), depth);
@@ -295,9 +298,8 @@ private:
     }
 
     void LoadAssets(const json& assets) {
-        const std::string spriteDir = m_engine.Config().assetsDir.empty()
-                                          ? std::string()
-                                          : m_engine.Config().assetsDir + "/sprites/";
+        const std::string spriteDir =
+            m_engine.Config().assetsDir.empty() ? std::string() : m_engine.Config().assetsDir + "/sprites/";
         if (!assets.is_object()) {
             throw LoadError("", "assets", "expected an object, got " + TypeName(assets));
         }
@@ -318,8 +320,8 @@ private:
                 const Sprite sprite = s.is_string() ? m_engine.GetAssets().FindSprite(s.get<std::string>()) : Sprite{};
                 if (sprite.IsNone()) {
                     throw LoadError("", "assets.spritesOnFirstUse",
-                                    "names a sprite that is not declared: " + (s.is_string() ? s.get<std::string>()
-                                                                                             : TypeName(s)));
+                                    "names a sprite that is not declared: " +
+                                        (s.is_string() ? s.get<std::string>() : TypeName(s)));
                 }
                 m_engine.GetAssets().SetLoadOnFirstUse(sprite);
             }
@@ -571,6 +573,9 @@ private:
                 if (!t) {
                     throw LoadError(path, "type", "unknown component type '" + type + "'");
                 }
+                if (m_only && !m_only->empty() && std::find(m_only->begin(), m_only->end(), type) == m_only->end()) {
+                    throw LoadError(path, "type", "a component of type '" + type + "' has no place in this scene");
+                }
                 Component* comp = o->Attach(t->create());
                 m_pending.push_back({comp, o, &c});
             }
@@ -736,7 +741,9 @@ private:
             std::string s = v.get<std::string>();
             bool allHex = s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
             if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && allHex) {
-                auto hex = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+                auto hex = [&](size_t at) {
+                    return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+                };
                 try {
                     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
                 } catch (const std::exception&) {
@@ -825,8 +832,7 @@ private:
                 }
             }
             if (!entry) {
-                throw LoadError(path, it.key(),
-                                "unknown field of " + std::string(p.component->TypeName()));
+                throw LoadError(path, it.key(), "unknown field of " + std::string(p.component->TypeName()));
             }
             SetValue(entry->value, it.value(), p.object, path, std::string(p.component->TypeName()) + "." + it.key());
         }
@@ -862,6 +868,7 @@ private:
     Engine& m_engine;
     Scene& m_scene;
     std::string m_file;
+    const std::vector<std::string>* m_only = nullptr; ///< the only component types allowed; empty: any
     json m_templates = json::object();
     std::map<std::string, size_t, std::less<>> m_templateWeights;
     std::vector<std::string> m_active; ///< templates of the objects above the one being built
