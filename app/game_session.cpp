@@ -11,12 +11,12 @@
 #include "core/preference_keys.h"
 #include "game_components.h"
 #include "menus/menu_manager.h"
-#include "platform/confined_path.h"
-#include "platform/field_util.h"
-#include "platform/json_writer.h"
-#include "platform/scene_object.h"
-#include "platform/shown_text.h"
-#include "platform/ui_input.h"
+#include "platform/assets/confined_path.h"
+#include "platform/diagnostics/json_writer.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/scene/field_util.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_input.h"
 #include "run/ship_collision.h"
 
 namespace snow {

@@ -1,8 +1,8 @@
 #include "headless_screenshots.h"
 
 #include "game_session.h"
-#include "platform/device.h"
 #include "platform/sdl/offscreen_renderer.h"
+#include "platform/services/device.h"
 
 namespace snow {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/shown_text.h"
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 

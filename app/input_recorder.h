@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/ui/input.h"
 #include "script.h"
 
 namespace snow {

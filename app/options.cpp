@@ -158,6 +158,26 @@ public:
 
     std::string Help() const { return app_.help(); }
 
+    std::vector<OptionHelp> Helps() const {
+        std::vector<OptionHelp> out;
+        for (const CLI::Option* option : app_.get_options()) {
+            OptionHelp help;
+            for (const std::string& name : option->get_snames()) {
+                help.names.push_back("-" + name);
+            }
+            for (const std::string& name : option->get_lnames()) {
+                help.names.push_back("--" + name);
+            }
+            if (option->get_type_size_max() > 0) {
+                help.value = option->get_type_name();
+            }
+            help.description = option->get_description();
+            help.group = option->get_group();
+            out.push_back(std::move(help));
+        }
+        return out;
+    }
+
 private:
     CLI::Option* Value(const char* name, const char* placeholder, const char* description,
                        std::function<void(const std::string&)> read) {
@@ -175,6 +195,11 @@ private:
 std::string UsageText() {
     Options scratch;
     return CommandLine(scratch).Help();
+}
+
+std::vector<OptionHelp> OptionHelps() {
+    Options scratch;
+    return CommandLine(scratch).Helps();
 }
 
 std::string VersionText() {

@@ -8,8 +8,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/log.h"
-#include "platform/shown_text.h"
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 

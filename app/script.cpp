@@ -7,10 +7,10 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/bounded_read.h"
-#include "platform/shown_text.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/storage/bounded_read.h"
 
-#include "platform/input.h"
+#include "platform/ui/input.h"
 
 namespace snow {
 

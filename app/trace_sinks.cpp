@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/shown_text.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 

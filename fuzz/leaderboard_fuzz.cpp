@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_leaderboard.h"
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/trace.h"
+#include "platform/services/desktop/local_leaderboard.h"
 
 namespace {
 

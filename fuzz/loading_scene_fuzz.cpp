@@ -9,9 +9,9 @@
 #include "game_components.h"
 #include "game_session.h"
 #include "loading_scene.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
-#include "platform/scene_object.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace snow;

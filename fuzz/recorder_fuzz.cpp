@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input_recorder.h"
-#include "platform/input.h"
+#include "platform/ui/input.h"
 #include "script.h"
 
 namespace {

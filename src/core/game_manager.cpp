@@ -5,9 +5,9 @@
 
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/json_writer.h"
-#include "platform/share_notice.h"
+#include "platform/diagnostics/json_writer.h"
+#include "platform/engine/engine.h"
+#include "platform/services/desktop/share_notice.h"
 
 namespace snow {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "menus/base_menu.h"
-#include "platform/assets.h"
-#include "platform/ref.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

@@ -6,11 +6,11 @@
 
 #include "audio/sound_manager.h"
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "screens/back_to_title.h"
 
 namespace snow {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "menus/base_menu.h"
-#include "platform/ref.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

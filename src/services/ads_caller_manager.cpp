@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 
 namespace snow {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ad_network.h"
-#include "platform/behaviour.h"
-#include "platform/video_ad_service.h"
+#include "platform/scene/behaviour.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/video_ad_service.h"
 
 namespace snow {
 

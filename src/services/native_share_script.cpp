@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/screen_image.h"
+#include "platform/engine/engine.h"
+#include "platform/services/desktop/screen_image.h"
 
 namespace snow {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
-#include "platform/view.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/view.h"
 #include "visual/camera_zoom.h"
 #include "visual/extension_methods.h"
 

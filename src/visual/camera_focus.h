@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/math_types.h"
-#include "platform/ref.h"
-#include "platform/ui.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
 #include "visual/extension_methods.h"
 
 namespace snow {

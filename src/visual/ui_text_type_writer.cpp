@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

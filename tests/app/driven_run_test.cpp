@@ -52,9 +52,9 @@ struct DrivenCase {
     bool touchesSaves; ///< whether the run may write the default folder's prefs.json
 };
 
-class DrivenRunData : public ::testing::TestWithParam<DrivenCase> {};
+class DrivenRun : public ::testing::TestWithParam<DrivenCase> {};
 
-TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
+TEST_P(DrivenRun, SparesTheSaves) {
     const DrivenCase& c = GetParam();
     const std::string root = FreshTestDir();
     DataHome home(root);
@@ -101,12 +101,12 @@ TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DrivenRunData,
+INSTANTIATE_TEST_SUITE_P(Runs, DrivenRun,
                          ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
                                            DrivenCase{"WindowScript", true, false, false, false, false},
                                            DrivenCase{"HeadlessBot", false, true, true, false, false},
-                                           DrivenCase{"ScriptIntoANamedFolder", true, false, true, true, false},
-                                           DrivenCase{"WindowBotIsThePlayersGame", false, true, false, false, true}),
+                                           DrivenCase{"ScriptWithDataDir", true, false, true, true, false},
+                                           DrivenCase{"WindowBotSaves", false, true, false, false, true}),
                          CaseName{});
 
 } // namespace

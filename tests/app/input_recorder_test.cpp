@@ -13,7 +13,7 @@
 #include "game_session.h"
 #include "input_recorder.h"
 #include "options.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "run_inputs.h"
 #include "script.h"
 #include "support/case_name.h"
@@ -60,7 +60,8 @@ void PlayAsAWindowWould(GameSession& s, std::mt19937& jitter) {
     until(16.0);
 }
 
-TEST(InputRecord, AWindowedStyleSessionReplaysHeadlessToTheSameTrace) {
+// A windowed style session replays headless to the same trace.
+TEST(InputRecord, AWindowedSessionReplays) {
     std::ostringstream record;
     MemoryTraceSink played;
     {
@@ -213,7 +214,7 @@ private:
     size_t m_room;
 };
 
-TEST(InputRecord, AWriteThatFailsWarnsAtOnceAndTheEndSaysTheRecordIsIncomplete) {
+TEST(InputRecord, AFailedWriteWarnsAtOnceAndFailsTheEnd) {
     for (const size_t room : {size_t{0}, size_t{200}}) {
         FullDisk disk(room);
         std::ostream out(&disk);
@@ -268,10 +269,10 @@ struct SameFileCase : NamedCase {
     const char* says;
 };
 
-class RunInputFiles : public testing::TestWithParam<SameFileCase> {};
+class SameFile : public testing::TestWithParam<SameFileCase> {};
 
 // Opening the trace or the record empties the file: one that is also the script was gone before it was read.
-TEST_P(RunInputFiles, OneFileForTwoPurposesIsRefusedAndLeftAlone) {
+TEST_P(SameFile, IsRefusedAndLeftAlone) {
     const std::string dir = FreshTestDir();
     WriteFile(dir + "/s.txt", "1 quit\n");
     std::filesystem::create_symlink(dir + "/s.txt", dir + "/alias.txt");
@@ -291,7 +292,7 @@ TEST_P(RunInputFiles, OneFileForTwoPurposesIsRefusedAndLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunInputFiles,
+    Cases, SameFile,
     testing::Values(SameFileCase{{"TraceIsTheScript"}, "s.txt", "s.txt", "", "--script and --trace"},
                     SameFileCase{{"RecordIsTheScript"}, "s.txt", "", "s.txt", "--script and --record"},
                     SameFileCase{{"TraceIsALinkToTheScript"}, "s.txt", "alias.txt", "", "--script and --trace"},

@@ -5,8 +5,8 @@
 #include "game_components.h"
 #include "game_session.h"
 #include "loading_scene.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
 #include "support/case_name.h"
 
 namespace snow::test {
@@ -17,10 +17,10 @@ struct LoadingFileCase : NamedCase {
     const char* says; ///< empty: the scene loads
 };
 
-class LoadingSceneFile : public testing::TestWithParam<LoadingFileCase> {};
+class LoadingScene : public testing::TestWithParam<LoadingFileCase> {};
 
 // An 88-byte loading.json holding the game's sound and game managers once left the whole session without sound.
-TEST_P(LoadingSceneFile, HoldsTheLoadingScreensComponentsOnly) {
+TEST_P(LoadingScene, HoldsItsOwnPartsOnly) {
     RegisterGameComponents();
     EngineConfig config;
     config.assetsDir = DefaultAssetsDir();
@@ -37,7 +37,7 @@ TEST_P(LoadingSceneFile, HoldsTheLoadingScreensComponentsOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LoadingSceneFile,
+    Files, LoadingScene,
     testing::Values(
         LoadingFileCase{{"TheGamesManagers"},
                         R"({"objects":[{"name":"M","components":[{"type":"SoundManager"},{"type":"GameManager"}]}]})",

@@ -68,12 +68,12 @@ struct OptionErrorCase : NamedCase {
 class OptionErrors : public testing::TestWithParam<OptionErrorCase> {};
 
 // Each of these makes the executable print the message and exit with code 2.
-TEST_P(OptionErrors, AreReportedWithTheOffendingValue) {
+TEST_P(OptionErrors, NameTheValue) {
     EXPECT_EQ(ParseOptions(GetParam().args).error, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OptionErrors,
+    , OptionErrors,
     testing::Values(
         OptionErrorCase{"UnknownArgument", {"--headless", "--fast"}, "unknown argument '--fast' (see --help)"},
         OptionErrorCase{"StrayWord", {"play"}, "unknown argument 'play' (see --help)"},

@@ -75,7 +75,7 @@ struct ScriptErrorCase : NamedCase {
 class ScriptErrors : public testing::TestWithParam<ScriptErrorCase> {};
 
 // The broken line comes third, after a comment and a good line, so the line number is checked too.
-TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
+TEST_P(ScriptErrors, NameFileLine) {
     const std::string text = "# header\n0.5 key tap Space\n" + std::string(GetParam().line) + "\n9 quit\n";
     ScriptParseResult r = ParseScript(text, "broken.txt");
     EXPECT_EQ(r.error, std::string("broken.txt:3: ") + GetParam().message);
@@ -83,7 +83,7 @@ TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScriptErrors,
+    , ScriptErrors,
     testing::Values(
         ScriptErrorCase{"TimeNotANumber", "soon quit", "a line starts with its time in seconds, not 'soon'"},
         ScriptErrorCase{"TimeWithUnit", "2s quit", "a line starts with its time in seconds, not '2s'"},
@@ -175,7 +175,8 @@ TEST(Script, NumbersAreReadInDecimalWithOneSignAtMost) {
     EXPECT_FLOAT_EQ(r.commands[4].position.y, 200.0f);
 }
 
-TEST(Script, QuotedWordsHoldBlanksAndAHashOnlyOutsideQuotesStartsAComment) {
+// Quoted words hold blanks and a hash only outside quotes starts a comment.
+TEST(Script, QuotesHoldBlanksAndHashes) {
     ScriptParseResult r = ParseScript("1 click \"Root/Title Screen/Play #1\" # a comment\n"
                                       "2 dump \"Root/a \\\"quoted\\\" \\\\ name\"\n"
                                       "3 call \"Root/My Panel.Show\" -2147483648\n",

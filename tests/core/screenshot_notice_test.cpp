@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
 #include "screens/screen_session.h"
 
 namespace snow::test {
 namespace {
 
-TEST(GameScreenshot, ReleasingSpaceSaysWhichFileWasWrittenOnceTheFrameIsTaken) {
+// Releasing space says which file was written once the frame is taken.
+TEST(GameScreenshot, SpaceSaysWhichFileWasWritten) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     InputState& input = s.GetEngine().GetInput();

@@ -7,7 +7,7 @@
 #include "audio/sound_manager.h"
 #include "core/game_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/headless_scene.h"
 
 namespace snow::test {
@@ -18,7 +18,8 @@ const std::string kQuitWarning = "[Singleton] Instance 'GameManager' already des
 const std::string kTwoError = "[Singleton] Something went really wrong  - there should never be more than 1 "
                               "singleton! Reopenning the scene might fix it.";
 
-TEST(Singleton, WithExactlyOneInTheSceneReturnsItAndSaysNothing) {
+// With exactly one in the scene returns it and says nothing.
+TEST(Singleton, WithOneReturnsItQuietly) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "GM", "components": [{"type": "GameManager"}]}]})"));
     const size_t objects = s.GetScene().LiveObjectCount();
@@ -29,7 +30,8 @@ TEST(Singleton, WithExactlyOneInTheSceneReturnsItAndSaysNothing) {
     EXPECT_EQ(s.GetScene().LiveObjectCount(), objects);
 }
 
-TEST(Singleton, WithNoneInTheSceneCreatesOneOnceThatSurvivesSceneLoads) {
+// With none in the scene creates one once that survives scene loads.
+TEST(Singleton, WithNoneCreatesALastingOne) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Other"}]})"));
     LogCapture log;
@@ -73,7 +75,8 @@ TEST(Singleton, WithTwoInTheSceneReportsOnceAndCreatesNothing) {
     EXPECT_EQ(s.GetScene().LiveObjectCount(), objects);
 }
 
-TEST(Singleton, OnceDestroyedATypeHandsOutNothingEvenWhenAnotherExists) {
+// Once destroyed a type hands out nothing even when another exists.
+TEST(Singleton, OnceDestroyedHandsOutNothing) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "GM", "components": [{"type": "GameManager"}]},
@@ -107,7 +110,8 @@ TEST(Singleton, DestroyingASurplusObjectAlsoEndsTheType) {
     EXPECT_EQ(log.lines[0].level, LogLevel::Warning);
 }
 
-TEST(Singleton, TheMenuManagerKeepsLookingAfterItsObjectIsDestroyed) {
+// The menu manager keeps looking after its object is destroyed.
+TEST(Singleton, MenuManagerLooksAfterDestroy) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "GM", "components": [{"type": "GameManager"}]},

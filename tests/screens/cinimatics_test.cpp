@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/time/tween.h"
 #include "screen_session.h"
 #include "screens/cinimatics.h"
 
@@ -81,7 +81,8 @@ private:
     size_t m_mark = 0;
 };
 
-TEST(Cinematic, StartsByStoppingTheTitleMusicAndAssigningTrackTwo) {
+// Starts by stopping the title music and assigning track two.
+TEST(Cinematic, StartsWithTrackTwo) {
     CinematicSession s;
     ASSERT_TRUE(s.Begin());
     const auto sounds = s.SoundsSince(s.StartMark());
@@ -155,7 +156,8 @@ TEST(Cinematic, EachStepComesAtItsMomentAndNotBefore) {
     }
 }
 
-TEST(Cinematic, PlaysIceRockWithEachBannerAndFourFuelSoundsFromTheFirstThree) {
+// Plays ice rock with each banner and four fuel sounds from the first three.
+TEST(Cinematic, PlaysItsSoundsWithThePanels) {
     std::set<std::string> picked;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -213,7 +215,7 @@ TEST_P(CinematicBackKey, EscapeHasNoEffect) {
     EXPECT_EQ(s.RunPushes(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(During, CinematicBackKey, ::testing::Values(0.5, 12.0, 20.0, 29.0));
+INSTANTIATE_TEST_SUITE_P(, CinematicBackKey, ::testing::Values(0.5, 12.0, 20.0, 29.0));
 
 struct SkipCase {
     double at;
@@ -241,7 +243,7 @@ TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
     EXPECT_EQ(s.PanelShots(), shotsAtSkip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, CinematicSkip,
+INSTANTIATE_TEST_SUITE_P(, CinematicSkip,
                          ::testing::Values(SkipCase{1.0, true}, SkipCase{11.0, true}, SkipCase{13.2, true},
                                            SkipCase{13.3, false}, SkipCase{20.0, false}),
                          [](const ::testing::TestParamInfo<SkipCase>& p) {

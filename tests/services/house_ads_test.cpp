@@ -8,11 +8,11 @@
 #include "core/preference_keys.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/house_ad_layer.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/house_ad_layer.h"
 #include "services/ads_caller_manager.h"
-#include "trace_sinks.h"
 #include "support/case_name.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {
@@ -80,7 +80,8 @@ private:
     GameSession m_session;
 };
 
-TEST(HouseAdsLoading, LoadsCompleteHalfASecondLaterAtTheDeliveryPointNeverInsideTheCall) {
+// Loads complete half a second later at the delivery point never inside the call.
+TEST(HouseAdsLoading, LoadsCompleteHalfASecondLater) {
     AdSession s;
     ASSERT_TRUE(s.Session().Load());
     s.Session().Frame();
@@ -108,7 +109,8 @@ struct FailCase {
 
 class HouseAdsFailures : public ::testing::TestWithParam<FailCase> {};
 
-TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
+// Every load fails with the networks message.
+TEST_P(HouseAdsFailures, LoadsFailWithTheMessage) {
     const FailCase& c = GetParam();
     AdSession s(c.online, c.noFill);
     ASSERT_TRUE(s.Start());
@@ -127,12 +129,13 @@ TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
     EXPECT_EQ(AdSession::Reward(), 2) << "nothing was ready";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, HouseAdsFailures,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsFailures,
                          ::testing::Values(FailCase{"Offline", false, false, "Network Error"},
                                            FailCase{"NoFill", true, true, "No fill"}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(HouseAdsInterstitial, CoversTheScreenUntilItsCloseButtonAppearsAndIsPressed) {
+// Covers the screen until its close button appears and is pressed.
+TEST(HouseAdsInterstitial, CoversUntilClosed) {
     AdSession s;
     ASSERT_TRUE(s.Start());
     s.Ads().LevelCompleteAdCall();
@@ -173,7 +176,8 @@ struct VideoCase {
 
 class HouseAdsVideo : public ::testing::TestWithParam<VideoCase> {};
 
-TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
+// Skip gives skipped waiting to the end gives finished.
+TEST_P(HouseAdsVideo, SkipOrWaitGiveTheirResult) {
     const VideoCase& c = GetParam();
     AdSession s;
     ASSERT_TRUE(s.Start());
@@ -200,12 +204,13 @@ TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
     EXPECT_TRUE(s.Session().GetEngine().GetVideoAds().IsReady("rewardedVideo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, HouseAdsVideo,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsVideo,
                          ::testing::Values(VideoCase{"Skipped", true, "skipped", 2},
                                            VideoCase{"Finished", false, "finished", 1}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(HouseAdsRewardedVideo, WatchedToTheEndRewardsThenClosesSkippedOnlyCloses) {
+// Watched to the end rewards then closes skipped only closes.
+TEST(HouseAdsRewardedVideo, RewardsOnlyWhenWatched) {
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skipped" : "watched");
         AdSession s;
@@ -230,7 +235,8 @@ TEST(HouseAdsRewardedVideo, WatchedToTheEndRewardsThenClosesSkippedOnlyCloses) {
     }
 }
 
-TEST(HouseAdsBanner, ShowsAtTheTopOnceLoadedAndGoesWhenTheAdsAreRemoved) {
+// Shows at the top once loaded and goes when the ads are removed.
+TEST(HouseAdsBanner, ShowsOnTopUntilAdsRemoved) {
     AdSession s;
     ASSERT_TRUE(s.Session().Load());
     s.Session().Frame();

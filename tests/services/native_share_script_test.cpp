@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "services/native_share_script.h"
 #include "support/headless_scene.h"
 #include "support/test_dir.h"
@@ -82,7 +82,8 @@ private:
     bool m_loaded = false;
 };
 
-TEST(NativeShareScript, CapturesTheFrameAsDrawnAtItsEndAndSharesItWithTheStoreLink) {
+// Captures the frame as drawn at its end and shares it with the store link.
+TEST(NativeShareScript, SharesTheFrameWithTheStoreLink) {
     const std::string dir = FreshTestDir();
     const std::string file = dir + "/shared img.png";
     ShareScene s(dir);
@@ -106,7 +107,8 @@ TEST(NativeShareScript, CapturesTheFrameAsDrawnAtItsEndAndSharesItWithTheStoreLi
     EXPECT_EQ(s.Sheet().shared.size(), 2u);
 }
 
-TEST(NativeShareScript, SendsASecondShareStraightToTheMessagingAppWhenItIsInstalled) {
+// Sends a second share straight to the messaging app when it is installed.
+TEST(NativeShareScript, SecondShareGoesToMessagingApp) {
     const std::string dir = FreshTestDir();
     ShareScene s(dir);
     ASSERT_TRUE(s.Loaded());
@@ -130,7 +132,8 @@ TEST(NativeShareScript, TwoPressesInOneFrameRunTwoShares) {
     EXPECT_EQ(s.Sheet().shared.size(), 2u);
 }
 
-TEST(DesktopShareSheet, CopiesTheTextAndNamesTheSavedFileInANoticeForThreeSeconds) {
+// Copies the text and names the saved file in a notice for three seconds.
+TEST(DesktopShareSheet, CopiesTextAndNamesTheFile) {
     GameSession session(SessionConfig{});
     ASSERT_TRUE(session.Load()) << session.LoadError();
     session.RunFrames(1);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/diagnostics/log.h"
+#include "platform/time/tween.h"
 #include "support/headless_scene.h"
 #include "visual/reflected_field.h"
 #include "visual/rotator.h"
@@ -70,7 +70,8 @@ TEST(Rotator, EightStepsTwelveSecondsApartThenRandomDelays) {
     EXPECT_EQ(s.Get<Rotator>("Deco")->counter, static_cast<int>(steps.times.size()));
 }
 
-TEST(Rotator, AStepTurnsFromTheCurrentAngleAndPlaysTheButtonsTweenOfItsIndex) {
+// A step turns from the current angle and plays the buttons tween of its index.
+TEST(Rotator, AStepTurnsAndPlaysItsTween) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(Scene(2)));
     s.Step();

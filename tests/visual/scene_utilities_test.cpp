@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
-#include "platform/ui.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
 #include "visual/camera_focus.h"
@@ -98,7 +98,8 @@ TEST(SpriteButton, ShowsThePressAndClicksOnAReleaseOverIt) {
     EXPECT_TRUE(s.Get<SpriteRenderer>("B")->sprite.IsNone()) << "its own sprite back";
 }
 
-TEST(SpriteButton, ARelaseElsewhereOrWhenNotInteractableDoesNotClick) {
+// A release elsewhere or when not interactable does not click.
+TEST(SpriteButton, AStrayReleaseDoesNotClick) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kSpriteButton));
     s.Step();
@@ -131,7 +132,7 @@ TEST(StartPosition, PutsTheObjectInPlaceEachTimeItIsShown) {
 
 // ---- CameraShake ----
 
-TEST(CameraShake, MovesTheViewFadingAndLeavesTheCameraExactlyWhereItWas) {
+TEST(CameraShake, FadesAndPutsTheCameraBack) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [1, 2, -10], "components": [{"type": "Camera", "viewOffset": [0.5, 0]}]},

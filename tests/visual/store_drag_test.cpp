@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "screens/screen_session.h"
 
 namespace snow::test {
@@ -28,7 +28,8 @@ protected:
     ScreenSession s;
 };
 
-TEST_F(StoreDrag, TheGridFollowsTheFingerSidewaysFromWhereItTookHold) {
+// The grid follows the finger sideways from where it took hold.
+TEST_F(StoreDrag, TheGridFollowsTheFinger) {
     const Vec2 card = s.GetEngine().GetUi().ScreenPointOf(*s.Find(kGrid + "/Boat2"));
     const float y = s.Find(kGrid)->LocalPosition().y;
     const size_t mark = s.Mark();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/offscreen_scene.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 #include "visual/camera_shake.h"
 #include "visual/extension_methods.h"
@@ -23,7 +23,8 @@ constexpr const char* kSquare = R"({"assets": {"sprites": ["red"]}, "objects": [
     {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
         {"name": "Square", "position": [100, 0], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]}]}]})";
 
-TEST(VisualPictures, AZoomedFrameShowsTheTargetAtTheCentreTwiceAsLarge) {
+// A zoomed frame shows the target at the centre twice as large.
+TEST(VisualPictures, AZoomShowsTheTargetLarger) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(kSquare));
     s.Step();
@@ -40,7 +41,8 @@ TEST(VisualPictures, AZoomedFrameShowsTheTargetAtTheCentreTwiceAsLarge) {
     }
 }
 
-TEST(VisualPictures, AShakenFrameMovesTheWorldAndNotTheScreenSpaceCanvas) {
+// A shaken frame moves the world and not the screen space canvas.
+TEST(VisualPictures, AShakeMovesOnlyTheWorld) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "white"]}, "objects": [
         {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera", "background": "#102030"}]},

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/atomic_file.h"
-#include "platform/bounded_read.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/bounded_read.h"
 
 #ifdef __linux__
 #include <fcntl.h>

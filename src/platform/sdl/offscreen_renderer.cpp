@@ -1,11 +1,11 @@
 #include "platform/sdl/offscreen_renderer.h"
 
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/offscreen_target.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/shown_text.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/network_reachability.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/shown_text.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/services/network_reachability.h"
 
 namespace snow {
 

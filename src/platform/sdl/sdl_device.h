@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace snow {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/atomic_file.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/shown_text.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

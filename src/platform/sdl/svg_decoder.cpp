@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/sdl/allocation_ledger.h"
-#include "platform/svg_check.h"
+#include "platform/assets/svg_check.h"
 
 namespace snow {
 

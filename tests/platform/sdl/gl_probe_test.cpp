@@ -23,7 +23,8 @@ struct DeviceCase {
 
 class GpuDeviceNode : public testing::TestWithParam<DeviceCase> {};
 
-TEST_P(GpuDeviceNode, IsFoundOnlyWhereAGpuCouldDraw) {
+// Is found only where a GPU could draw.
+TEST_P(GpuDeviceNode, FoundOnlyWhereAGpuDraws) {
     const std::string dev = FreshTestDir(GetParam().name);
     std::filesystem::create_directories(dev + "/dri/by-path");
     if (*GetParam().node) {
@@ -32,7 +33,7 @@ TEST_P(GpuDeviceNode, IsFoundOnlyWhereAGpuCouldDraw) {
     EXPECT_EQ(HasGpuDeviceNode(dev), GetParam().gpu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GpuDeviceNode,
+INSTANTIATE_TEST_SUITE_P(, GpuDeviceNode,
                          testing::Values(DeviceCase{"Nothing", "", false},
                                          DeviceCase{"RenderNode", "dri/renderD128", true},
                                          DeviceCase{"CardNode", "dri/card0", true},
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GpuDeviceNode,
                                          DeviceCase{"UnrelatedNode", "fb0", false}),
                          CaseName{});
 
-TEST(GlCache, HoldsOnlyForTheSameDisplayAndUnchangedDriverFiles) {
+// Holds only for the same display and unchanged driver files.
+TEST(GlCache, HoldsForSameDisplayAndDriver) {
     const std::string dir = FreshTestDir();
     const std::string driver = dir + "/driver with space_dri.so";
     WriteFile(driver, "v1");
@@ -69,10 +71,10 @@ struct CacheTextCase : NamedCase {
     std::string text; ///< "DRIVER" stands for a driver file's line as the game writes it
 };
 
-class GlCacheContent : public testing::TestWithParam<CacheTextCase> {};
+class GlCacheTexts : public testing::TestWithParam<CacheTextCase> {};
 
 // Anything but what the game itself writes is no answer, and the next start asks the driver again.
-TEST_P(GlCacheContent, NotAsTheGameWritesItIsNoAnswer) {
+TEST_P(GlCacheTexts, OnlyItsOwnCount) {
     const std::string dir = FreshTestDir(GetParam().name);
     const std::string driver = dir + "/fake_dri.so";
     WriteFile(driver, "v1");
@@ -93,7 +95,7 @@ TEST_P(GlCacheContent, NotAsTheGameWritesItIsNoAnswer) {
 const std::string kHead = "snowlane gl probe 1\ndisplay x11|:1|\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, GlCacheContent,
+    Texts, GlCacheTexts,
     testing::Values(CacheTextCase{{"GpuNameWithoutDriverFiles"}, kHead + "renderer NVIDIA GeForce RTX 4090\n"},
                     CacheTextCase{{"EscapeBytesInTheName"}, kHead + "DRIVER\nrenderer \x1b]0;owned\x07\x1b[2J\n"},
                     CacheTextCase{{"OverlongName"}, kHead + "DRIVER\nrenderer " + std::string(300, 'x') + "\n"},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
@@ -22,7 +22,8 @@ TEST(RenderedHouseAds, TheBannerAtTheTopOfTheTitle) {
     EXPECT_GT(g.Find("HouseAds/Banner")->Position().y, 560.0f) << "along the top edge";
 }
 
-TEST(RenderedHouseAds, TheInterstitialOverTheGameOverPanelWithItsCloseButtonLater) {
+// The interstitial over the game over panel with its close button later.
+TEST(RenderedHouseAds, InterstitialOverGameOver) {
     RenderedGame g(false, /*online=*/true);
     ASSERT_TRUE(g.Ready());
     g.Session().RunSeconds(0.8);
@@ -39,7 +40,8 @@ TEST(RenderedHouseAds, TheInterstitialOverTheGameOverPanelWithItsCloseButtonLate
     ExpectDrawn(g, "HouseAds/Interstitial/CloseButton");
 }
 
-TEST(RenderedHouseAds, TheVideoOverTheTitleWithItsProgressAndSkipButton) {
+// The video over the title with its progress and skip button.
+TEST(RenderedHouseAds, TheVideoOverTheTitle) {
     RenderedGame g(false, /*online=*/true);
     ASSERT_TRUE(g.Ready());
     g.Session().RunSeconds(1.0);
