@@ -52,9 +52,9 @@ struct DrivenCase {
     bool touchesSaves; ///< whether the run may write the default folder's prefs.json
 };
 
-class DrivenRun : public ::testing::TestWithParam<DrivenCase> {};
+class DrivenRunData : public ::testing::TestWithParam<DrivenCase> {};
 
-TEST_P(DrivenRun, SparesTheSaves) {
+TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
     const DrivenCase& c = GetParam();
     const std::string root = FreshTestDir();
     DataHome home(root);
@@ -101,12 +101,13 @@ TEST_P(DrivenRun, SparesTheSaves) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DrivenRun,
+INSTANTIATE_TEST_SUITE_P(
+    , DrivenRunData,
                          ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
                                            DrivenCase{"WindowScript", true, false, false, false, false},
                                            DrivenCase{"HeadlessBot", false, true, true, false, false},
-                                           DrivenCase{"ScriptWithDataDir", true, false, true, true, false},
-                                           DrivenCase{"WindowBotSaves", false, true, false, false, true}),
+                                           DrivenCase{"ScriptIntoANamedFolder", true, false, true, true, false},
+                                           DrivenCase{"WindowBotIsThePlayersGame", false, true, false, false, true}),
                          CaseName{});
 
 } // namespace

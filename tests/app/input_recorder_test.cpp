@@ -214,7 +214,8 @@ private:
     size_t m_room;
 };
 
-TEST(InputRecord, AFailedWriteWarnsAtOnceAndFailsTheEnd) {
+// A write that fails warns at once and the end says the record is incomplete.
+TEST(InputRecord, AFailedWriteWarnsAndFailsTheRun) {
     for (const size_t room : {size_t{0}, size_t{200}}) {
         FullDisk disk(room);
         std::ostream out(&disk);
@@ -269,10 +270,10 @@ struct SameFileCase : NamedCase {
     const char* says;
 };
 
-class SameFile : public testing::TestWithParam<SameFileCase> {};
+class RunInputFiles : public testing::TestWithParam<SameFileCase> {};
 
 // Opening the trace or the record empties the file: one that is also the script was gone before it was read.
-TEST_P(SameFile, IsRefusedAndLeftAlone) {
+TEST_P(RunInputFiles, OneFileForTwoUsesIsRefused) {
     const std::string dir = FreshTestDir();
     WriteFile(dir + "/s.txt", "1 quit\n");
     std::filesystem::create_symlink(dir + "/s.txt", dir + "/alias.txt");
@@ -292,7 +293,7 @@ TEST_P(SameFile, IsRefusedAndLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SameFile,
+    , RunInputFiles,
     testing::Values(SameFileCase{{"TraceIsTheScript"}, "s.txt", "s.txt", "", "--script and --trace"},
                     SameFileCase{{"RecordIsTheScript"}, "s.txt", "", "s.txt", "--script and --record"},
                     SameFileCase{{"TraceIsALinkToTheScript"}, "s.txt", "alias.txt", "", "--script and --trace"},

@@ -71,10 +71,10 @@ struct CacheTextCase : NamedCase {
     std::string text; ///< "DRIVER" stands for a driver file's line as the game writes it
 };
 
-class GlCacheTexts : public testing::TestWithParam<CacheTextCase> {};
+class GlCacheContent : public testing::TestWithParam<CacheTextCase> {};
 
 // Anything but what the game itself writes is no answer, and the next start asks the driver again.
-TEST_P(GlCacheTexts, OnlyItsOwnCount) {
+TEST_P(GlCacheContent, UnlikeOursIsNoAnswer) {
     const std::string dir = FreshTestDir(GetParam().name);
     const std::string driver = dir + "/fake_dri.so";
     WriteFile(driver, "v1");
@@ -95,7 +95,7 @@ TEST_P(GlCacheTexts, OnlyItsOwnCount) {
 const std::string kHead = "snowlane gl probe 1\ndisplay x11|:1|\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, GlCacheTexts,
+    , GlCacheContent,
     testing::Values(CacheTextCase{{"GpuNameWithoutDriverFiles"}, kHead + "renderer NVIDIA GeForce RTX 4090\n"},
                     CacheTextCase{{"EscapeBytesInTheName"}, kHead + "DRIVER\nrenderer \x1b]0;owned\x07\x1b[2J\n"},
                     CacheTextCase{{"OverlongName"}, kHead + "DRIVER\nrenderer " + std::string(300, 'x') + "\n"},

@@ -301,10 +301,10 @@ struct LockPlantCase : NamedCase {
     const char* says;
 };
 
-class LockFile : public testing::TestWithParam<LockPlantCase> {};
+class PreferenceLockFile : public testing::TestWithParam<LockPlantCase> {};
 
 // Each of these once turned the lock off without a word, and two games then ran on one folder.
-TEST_P(LockFile, NotARegularFileRefusesTheStart) {
+TEST_P(PreferenceLockFile, NotARegularFileRefusesTheStart) {
     const std::string dir = FreshTestDir();
     const std::string outside = FreshTestDir("outside") + "/victim.txt";
     WriteFile(outside, "precious");
@@ -325,7 +325,7 @@ TEST_P(LockFile, NotARegularFileRefusesTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Plants, LockFile,
+    , PreferenceLockFile,
     testing::Values(
         LockPlantCase{{"Symlink"},
                       [](const std::string& lock, const std::string& outside) { fs::create_symlink(outside, lock); },
