@@ -190,8 +190,7 @@ public:
                 std::vector<std::string> chain;
                 json spec = Expand(std::move(o), "", chain);
                 // An object kept from the scene before stands in for its namesake: the app has one of it.
-                if (spec.contains("name") && spec.at("name").is_string() &&
-                    KeptRoot(spec.at("name").get<std::string>())) {
+                if (spec.contains("name") && spec.at("name").is_string() && KeptRoot(spec.at("name").get<std::string>())) {
                     continue;
                 }
                 BuildObject(std::move(spec), nullptr, "", chain, 1);
@@ -227,8 +226,7 @@ private:
         }
         for (auto it = templates.begin(); it != templates.end(); ++it) {
             if (m_templates.contains(it.key())) {
-                throw LoadError("", "templates",
-                                "template '" + it.key() + "' is defined twice (again in " + from + ")");
+                throw LoadError("", "templates", "template '" + it.key() + "' is defined twice (again in " + from + ")");
             }
             int depth = 0;
             m_templateWeights[it.key()] = Weight(it.value(), depth);
@@ -298,8 +296,9 @@ private:
     }
 
     void LoadAssets(const json& assets) {
-        const std::string spriteDir =
-            m_engine.Config().assetsDir.empty() ? std::string() : m_engine.Config().assetsDir + "/sprites/";
+        const std::string spriteDir = m_engine.Config().assetsDir.empty()
+                                          ? std::string()
+                                          : m_engine.Config().assetsDir + "/sprites/";
         if (!assets.is_object()) {
             throw LoadError("", "assets", "expected an object, got " + TypeName(assets));
         }
@@ -320,8 +319,8 @@ private:
                 const Sprite sprite = s.is_string() ? m_engine.GetAssets().FindSprite(s.get<std::string>()) : Sprite{};
                 if (sprite.IsNone()) {
                     throw LoadError("", "assets.spritesOnFirstUse",
-                                    "names a sprite that is not declared: " +
-                                        (s.is_string() ? s.get<std::string>() : TypeName(s)));
+                                    "names a sprite that is not declared: " + (s.is_string() ? s.get<std::string>()
+                                                                                             : TypeName(s)));
                 }
                 m_engine.GetAssets().SetLoadOnFirstUse(sprite);
             }
@@ -741,9 +740,7 @@ private:
             std::string s = v.get<std::string>();
             bool allHex = s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
             if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && allHex) {
-                auto hex = [&](size_t at) {
-                    return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
-                };
+                auto hex = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
                 try {
                     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
                 } catch (const std::exception&) {
@@ -832,7 +829,8 @@ private:
                 }
             }
             if (!entry) {
-                throw LoadError(path, it.key(), "unknown field of " + std::string(p.component->TypeName()));
+                throw LoadError(path, it.key(),
+                                "unknown field of " + std::string(p.component->TypeName()));
             }
             SetValue(entry->value, it.value(), p.object, path, std::string(p.component->TypeName()) + "." + it.key());
         }
