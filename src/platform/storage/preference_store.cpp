@@ -74,8 +74,8 @@ std::string PreferenceStore::Lock(const std::string& dataDir) {
     }
     // Only what stands at the name refuses the start: a lock file that cannot be made (a full disk, no descriptors
     // left) leaves the folder as unguarded as before, and saving says why it fails.
-    const bool planted = m_lock >= 0 || errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV ||
-                         errno == ETXTBSY;
+    const bool planted =
+        m_lock >= 0 || errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV || errno == ETXTBSY;
     if (!planted) {
         return {};
     }
