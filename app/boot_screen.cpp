@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "loading_scene.h"
 #include "platform/assets/scene_loader.h"
 #include "platform/diagnostics/log.h"
 #include "platform/engine/engine.h"
@@ -35,7 +36,7 @@ BootScreen::BootScreen(SdlWindow& window, const std::string& assetsDir) : m_wind
     config.assetsDir = assetsDir;
     m_engine = std::make_unique<Engine>(config);
     const std::string path = assetsDir + "/loading.json";
-    const SceneLoadResult loaded = LoadScene(*m_engine, path);
+    const SceneLoadResult loaded = LoadScene(*m_engine, path, LoadingSceneRequirements());
     m_ok = loaded.ok;
     if (!m_ok) {
         Log::Warning("no loading screen: " + loaded.error);

@@ -313,7 +313,8 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
                 c.kind = ScriptCommand::Kind::Seed;
                 c.seed = v;
             } else {
-                if (w.size() != 4 || w[2].empty() || !ReadInt32(w[3], c.prefValue)) {
+                // An empty key ("") is a key: a preference file may hold one, and its recording must replay.
+                if (w.size() != 4 || !ReadInt32(w[3], c.prefValue)) {
                     return fail("expected: 0 pref KEY VALUE, VALUE a 32-bit integer");
                 }
                 c.kind = ScriptCommand::Kind::Pref;

@@ -39,11 +39,17 @@ seed scene_render_fuzz assets/scene.json assets/scene fuzz/seeds/scene
 seed prefs_fuzz fuzz/seeds/prefs
 seed script_fuzz fuzz/seeds/script
 seed svg_fuzz assets/sprites fuzz/seeds/svg
+seed gl_cache_fuzz fuzz/seeds/glcache
+seed leaderboard_fuzz fuzz/seeds/leaderboard
+seed recorder_fuzz fuzz/seeds/recorder
+seed loading_scene_fuzz assets/loading.json fuzz/seeds/loading
 
 mkdir -p "$dir/artifacts" "$dir/logs"
-declare -A dict=([scene_loader_fuzz]=fuzz/scene.dict [scene_render_fuzz]=fuzz/scene.dict [svg_fuzz]=fuzz/svg.dict)
+declare -A dict=([scene_loader_fuzz]=fuzz/scene.dict [scene_render_fuzz]=fuzz/scene.dict [svg_fuzz]=fuzz/svg.dict
+  [loading_scene_fuzz]=fuzz/scene.dict)
 pids=()
-targets=(scene_loader_fuzz scene_render_fuzz prefs_fuzz script_fuzz svg_fuzz)
+targets=(scene_loader_fuzz scene_render_fuzz prefs_fuzz script_fuzz svg_fuzz gl_cache_fuzz leaderboard_fuzz
+  recorder_fuzz loading_scene_fuzz)
 for t in "${targets[@]}"; do
   args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1
     -artifact_prefix="$dir/artifacts/$t-")

@@ -7,7 +7,10 @@ Usage: python3 tools/crash_test.py [--game build/snowlane] [--kills 500] [--seed
 Each round starts the headless game with the bot playing (it saves its coins every ten seconds of game time, which
 headless is many times a second) on one data folder, kills it after a random 5 to 400 ms, and then checks:
 prefs.json is a JSON object of integers holding every key it held before, its coins never go down, they are at least
-what the last save the trace shows had, and no file was set aside as corrupt. Exits 1 on the first failure.
+what the last save the trace shows had, and no file was set aside as corrupt. leaderboard.json, once there, is a
+board as the game writes it whose best score never goes down. In one round of five a second game is started on the
+same folder while the first runs: it must be refused (exit 1) and touch nothing of the first's. Exits 1 on the
+first failure.
 """
 
 import argparse
@@ -42,6 +45,31 @@ def last_traced_save_coins(trace_path):
     return saved
 
 
+def board_best(path, fail):
+    """The best score of the board in leaderboard.json, or None when there is no file; fails on a file the game
+    would not write."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read()
+    except FileNotFoundError:
+        return None
+    try:
+        boards = json.loads(text)
+    except ValueError:
+        fail(f"leaderboard.json is not JSON: {text[:200]!r}")
+    if not isinstance(boards, dict):
+        fail(f"leaderboard.json is not an object: {text[:200]!r}")
+    best = None
+    for name, entries in boards.items():
+        scores = [e.get("score") for e in entries if isinstance(e, dict)] if isinstance(entries, list) else None
+        if scores is None or len(scores) != len(entries) or len(scores) > 10 or \
+                not all(isinstance(v, int) for v in scores) or scores != sorted(set(scores), reverse=True):
+            fail(f"leaderboard.json holds a board {name!r} the game would not write: {text[:200]!r}")
+        if name == "highscore" and scores:
+            best = scores[0]
+    return best
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
@@ -59,6 +87,8 @@ def main():
     saves = 0
     rounds_with_saves = 0
     leftovers = 0
+    refused = 0
+    best = None
     started = time.monotonic()
 
     def fail(message):
@@ -72,6 +102,14 @@ def main():
              "--seed", str(kill + 1)],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         time.sleep(rng.uniform(0.005, 0.4))
+        if rng.random() < 0.2 and game.poll() is None:
+            second = subprocess.run(
+                [args.game, "--headless", "--autoplay", "--seconds", "1", "--data-dir", data],
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+            if second.returncode != 1 or b"in use by another Snowlane game" not in second.stderr:
+                fail(f"a second game on the folder was not refused: {second.returncode} "
+                     f"{second.stderr.decode(errors='replace').strip()}")
+            refused += 1
         game.send_signal(signal.SIGKILL)
         _, err = game.communicate()
         if game.returncode != -signal.SIGKILL:
@@ -106,10 +144,15 @@ def main():
         saves += done
         rounds_with_saves += 1 if done else 0
         coins = now
+        now_best = board_best(os.path.join(data, "leaderboard.json"), fail)
+        if best is not None and (now_best is None or now_best < best):
+            fail(f"the board's best went from {best} to {now_best}")
+        best = now_best
     elapsed = time.monotonic() - started
     print(f"crash test: {args.kills} kills in {elapsed:.0f} s; {rounds_with_saves} rounds were killed after saving, "
           f"{saves} saves traced; every kill left prefs.json whole with all {len(keys)} keys and {coins} coins at the "
-          f"end; at most {leftovers} temporary file(s) left by a kill, removed by the next start")
+          f"end; the board's best at the end {best}; {refused} second games on the folder refused; at most "
+          f"{leftovers} temporary file(s) left by a kill, removed by the next start")
     shutil.rmtree(work)
 
 

@@ -163,6 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileWord{{"LongWordOfEscapes"}, std::string(2000, '\n')}),
     CaseName{});
 
+// A preference file may hold an empty key; its recording once did not read back.
+TEST(InputRecord, AnEmptyPreferenceKeyReadsBack) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.Begin(1, {{"", 5}, {"Coins", 7}});
+    const ScriptParseResult back = ParseScript(out.str(), "record.txt");
+    ASSERT_EQ(back.error, "");
+    ASSERT_EQ(back.commands.size(), 3u);
+    EXPECT_EQ(back.commands[1].key, "");
+    EXPECT_EQ(back.commands[1].prefValue, 5);
+}
+
 // A script line as long as a script line may be records as a longer line (its time in full, its word quoted),
 // which must still read back.
 TEST(InputRecord, TheLongestScriptLineRecordsAsALineThatReadsBack) {

@@ -36,6 +36,7 @@ public:
           m_fields(m_scene, engine.GetAssets()) {}
 
     void Load(json& doc, const SceneRequirements& req) {
+        m_only = &req.onlyComponentTypes;
         if (!doc.is_object()) {
             throw LoadError("", "", "the scene file must hold a JSON object");
         }
@@ -199,6 +200,9 @@ private:
                 if (!t) {
                     throw LoadError(path, "type", "unknown component type '" + type + "'");
                 }
+                if (m_only && !m_only->empty() && std::find(m_only->begin(), m_only->end(), type) == m_only->end()) {
+                    throw LoadError(path, "type", "a component of type '" + type + "' has no place in this scene");
+                }
                 Component* comp = o->Attach(t->create());
                 m_pending.push_back({comp, o, &c});
             }
@@ -220,6 +224,7 @@ private:
     Engine& m_engine;
     Scene& m_scene;
     std::string m_file;
+    const std::vector<std::string>* m_only = nullptr; ///< the only component types allowed; empty: any
     SceneTemplates m_templates;
     SceneSources m_sources;
     SceneFields m_fields;

@@ -14,6 +14,9 @@ struct SceneRequirements {
     std::vector<std::string> tags;
     std::vector<std::string> componentTypes;
     std::vector<std::string> settings;
+    /// When not empty, the only component types the scene may hold: a scene with a part of its own (the loading
+    /// screen) must not bring the game's managers, which would stand in for the game's own.
+    std::vector<std::string> onlyComponentTypes;
 };
 
 struct SceneLoadResult {

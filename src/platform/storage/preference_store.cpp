@@ -74,6 +74,13 @@ std::string PreferenceStore::Lock(const std::string& dataDir) {
             return {};
         }
     }
+    // Only what stands at the name refuses the start: a lock file that cannot be made (a full disk, no descriptors
+    // left) leaves the folder as unguarded as before, and saving says why it fails.
+    const bool planted =
+        m_lock >= 0 || errno == ELOOP || errno == EISDIR || errno == ENXIO || errno == ENODEV || errno == ETXTBSY;
+    if (!planted) {
+        return {};
+    }
     struct stat st {};
     if (m_lock < 0 || ::fstat(m_lock, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool link = m_lock < 0 && errno == ELOOP;

@@ -99,12 +99,12 @@ const LoadErrorCase kLoadErrors[] = {
                   R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
                   {"'tag'", "\"Root\""},
-                  SceneRequirements{{"Root"}, {}, {}}},
+                  SceneRequirements{{"Root"}, {}, {}, {}}},
     LoadErrorCase{"MissingRequiredComponent",
                   R"({"objects": [
             {"name": "Ok", "tag": "Root", "components": [{"type": "StepRecorder"}]}]})",
                   {"'GameManager'"},
-                  SceneRequirements{{"Root"}, {"GameManager"}, {}}},
+                  SceneRequirements{{"Root"}, {"GameManager"}, {}, {}}},
     LoadErrorCase{"UnknownTemplate",
                   R"({"objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]},
@@ -190,12 +190,12 @@ const LoadErrorCase kLoadErrors[] = {
                   R"({"settings": {"other": "x"}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
                   {"'settings.storePageUrl'", "needs the setting"},
-                  SceneRequirements{{}, {}, {"storePageUrl"}}},
+                  SceneRequirements{{}, {}, {"storePageUrl"}, {}}},
     LoadErrorCase{"EmptyRequiredSetting",
                   R"({"settings": {"storePageUrl": ""}, "objects": [
             {"name": "Ok", "components": [{"type": "StepRecorder"}]}]})",
                   {"'settings.storePageUrl'", "needs the setting"},
-                  SceneRequirements{{}, {}, {"storePageUrl"}}},
+                  SceneRequirements{{}, {}, {"storePageUrl"}, {}}},
     LoadErrorCase{"NotJson", R"({"objects": [ {"name": "Ok" ]})", {"not valid JSON"}},
 };
 

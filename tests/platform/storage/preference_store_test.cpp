@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -429,6 +431,26 @@ TEST(PreferenceStore, StartingValuesKeepToTheBound) {
     store.Replace(many);
     EXPECT_EQ(store.All().size(), PreferenceStore::kMaxKeys);
     EXPECT_EQ(log.CountContaining("more than the 4096"), 1);
+}
+
+// Only something planted at the lock's name refuses the start: a lock file that cannot be made (here no descriptor
+// is left, as a full disk leaves no inode) once refused it as "not a regular file".
+TEST(PreferenceStore, ALockFileThatCannotBeMadeRefusesNothing) {
+    const std::string dir = FreshTestDir();
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    // The kernel hands out the lowest free descriptor, and none at or above the limit.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    PreferenceStore store;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool opened = store.Open(dir);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_TRUE(opened) << store.OpenError();
+    EXPECT_FALSE(fs::exists(dir + "/prefs.lock"));
 }
 
 } // namespace

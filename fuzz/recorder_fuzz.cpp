@@ -1,0 +1,154 @@
+// Any bytes as the names and numbers of a session: what the recorder writes reads back as the same commands,
+// every name byte for byte (none splits a line or adds one), every time, step and position exactly, and a
+// recording of the read-back script is the same text.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input_recorder.h"
+#include "platform/ui/input.h"
+#include "script.h"
+
+namespace {
+
+using namespace snow;
+
+/// Names cut from the input at 0xFF bytes; each at most a preference key's length.
+std::vector<std::string> Names(const uint8_t* data, size_t size) {
+    std::vector<std::string> names(1);
+    for (size_t i = 0; i < size && names.size() < 32; ++i) {
+        if (data[i] == 0xFF) {
+            names.emplace_back();
+        } else if (names.back().size() < 256) {
+            names.back().push_back(static_cast<char>(data[i]));
+        }
+    }
+    return names;
+}
+
+/// A float from four bytes of the input, or `fallback` where it is not one a script may hold.
+float FloatAt(const uint8_t* data, size_t size, size_t at, float fallback, float least, float most) {
+    if (at + 4 > size) {
+        return fallback;
+    }
+    float v = 0.0f;
+    std::memcpy(&v, data + at, 4);
+    return std::isfinite(v) && v >= least && v <= most ? v : fallback;
+}
+
+bool TooLargeInteger(const std::string& word) {
+    const size_t from = word.size() > 1 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (from >= word.size() || word.find_first_not_of("0123456789", from) != std::string::npos) {
+        return false;
+    }
+    const std::string digits = word.substr(from);
+    return digits.size() > 10 || std::stoll(digits) > 2147483647LL;
+}
+
+std::string Record(const std::vector<ScriptCommand>& commands, uint64_t seed,
+                   const std::map<std::string, int32_t, std::less<>>& prefs) {
+    std::ostringstream out;
+    InputRecorder recorder(out);
+    recorder.Begin(seed, prefs);
+    double now = 0.0;
+    for (const ScriptCommand& c : commands) {
+        now = c.time;
+        if (c.kind == ScriptCommand::Kind::Pointer) {
+            InputState input;
+            input.PushPointer({c.pointer, c.position});
+            recorder.Frame(c.time, c.step, input);
+            input.EndFrame();
+        } else {
+            recorder.Command(c.time, c);
+        }
+    }
+    recorder.End(now);
+    return out.str();
+}
+
+bool SameCommand(const ScriptCommand& a, const ScriptCommand& b) {
+    return a.kind == b.kind && a.time == b.time && a.target == b.target && a.handler == b.handler && a.arg == b.arg &&
+           a.hasArg == b.hasArg &&
+           (a.kind != ScriptCommand::Kind::Pointer || (a.pointer == b.pointer && a.position.x == b.position.x &&
+                                                       a.position.y == b.position.y && a.step == b.step));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<std::string> names = Names(data, size);
+    std::map<std::string, int32_t, std::less<>> prefs;
+    for (size_t i = 0; i < names.size(); ++i) {
+        prefs[names[i]] = static_cast<int32_t>(i) - 3;
+    }
+    std::vector<ScriptCommand> commands;
+    double now = 0.0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        now += 0.0166666666666666 * static_cast<double>(i % 7);
+        ScriptCommand c;
+        c.time = now;
+        c.target = names[i];
+        switch (i % 4) {
+        case 0:
+            c.kind = ScriptCommand::Kind::Dump;
+            break;
+        case 1:
+            c.kind = ScriptCommand::Kind::Shot;
+            break;
+        case 2:
+            // As the reader hands them over: a target before the handler, an argument that is no integer
+            // beyond 32 bits.
+            c.kind = ScriptCommand::Kind::Call;
+            c.target = c.target.empty() ? "T" : c.target;
+            c.handler = "Handler";
+            c.arg = names[(i + 2) % names.size()];
+            c.hasArg = !c.arg.empty() && !TooLargeInteger(c.arg);
+            c.arg = c.hasArg ? c.arg : "";
+            break;
+        default:
+            c.kind = ScriptCommand::Kind::Pointer;
+            c.target.clear();
+            c.pointer = static_cast<PointerEvent::Type>(i % 3);
+            c.position = {FloatAt(data, size, i * 4, 1.5f, -1e5f, 1e5f),
+                          FloatAt(data, size, i * 4 + 4, -2.0f, -1e5f, 1e5f)};
+            c.step = FloatAt(data, size, i * 4 + 8, 1.0f / 60.0f, 1e-4f, 1.0f);
+            break;
+        }
+        commands.push_back(c);
+    }
+    const std::string text = Record(commands, size, prefs);
+    const ScriptParseResult back = ParseScript(text, "record.txt");
+    if (!back.error.empty()) {
+        __builtin_trap(); // a recording always reads back
+    }
+    std::map<std::string, int32_t, std::less<>> prefsBack;
+    std::vector<ScriptCommand> replayed;
+    float step = 1.0f / 60.0f;
+    for (ScriptCommand c : back.commands) {
+        if (c.kind == ScriptCommand::Kind::Pref) {
+            prefsBack[c.key] = c.prefValue;
+        } else if (c.kind == ScriptCommand::Kind::Step) {
+            step = c.step;
+        } else if (c.kind != ScriptCommand::Kind::Seed && c.kind != ScriptCommand::Kind::Quit) {
+            c.step = step;
+            replayed.push_back(c);
+        }
+    }
+    if (prefsBack != prefs || replayed.size() != commands.size()) {
+        __builtin_trap(); // no name lost a preference or made a line of its own
+    }
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!SameCommand(commands[i], replayed[i])) {
+            __builtin_trap();
+        }
+    }
+    if (Record(replayed, size, prefsBack) != text) {
+        __builtin_trap(); // a replay records as the session it replays
+    }
+    return 0;
+}
