@@ -11,7 +11,7 @@
 
 #include "boot_screen.h"
 #include "game_session.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
@@ -157,7 +157,10 @@ int RunDesktop(const Options& o) {
         Engine& engine = session.GetEngine();
 
         const std::string spriteDir = engine.Config().assetsDir + "/sprites";
-        window.SetIcon(spriteDir + "/snowflake_mark.svg");
+        // The picture the desktop's menus show for the game, so the window and its launcher look alike.
+        if (const std::string icon = engine.Config().assetsDir + "/icon.svg"; !window.SetIcon(icon)) {
+            Log::Warning("window icon: cannot draw " + icon);
+        }
         TextureCache textures(window.Renderer(), engine.GetAssets(), spriteDir);
         std::optional<BootScreen> boot(std::in_place, window, engine.Config().assetsDir);
         if (const auto shown = boot->FirstShown()) {
@@ -250,8 +253,8 @@ int RunDesktop(const Options& o) {
                 }
             }
         }
-        if (inputs.recorder) {
-            inputs.recorder->End(session.Now());
+        if (inputs.recorder && !inputs.recorder->End(session.Now())) {
+            code = kExitUnwritten;
         }
         session.WriteEnd();
         // The scene goes with the session; from here it must reach only the engine's own recording backends.

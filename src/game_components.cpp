@@ -91,7 +91,7 @@ void RegisterGameComponents() {
 SceneRequirements GameSceneRequirements() {
     SceneRequirements req;
     req.tags = {"Root"};
-    req.componentTypes = {"GameManager", "MenuManager", "SoundManager", "ParticleManager"};
+    // The managers are not required: a scene without one gets one on first use, as their singleton base makes it.
     req.settings = {"storePageUrl"};
     return req;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/game_manager.h"
-#include "platform/json_writer.h"
+#include "platform/diagnostics/json_writer.h"
 #include "services/ads_caller_manager.h"
 
 namespace snow {

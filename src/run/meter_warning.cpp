@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "audio/sound_manager.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

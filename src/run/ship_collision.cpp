@@ -10,13 +10,13 @@
 #include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/box_trigger.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
-#include "platform/view.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/view.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
 #include "services/ads_caller_manager.h"
@@ -365,7 +365,9 @@ void ShipCollision::GameOver() {
         sound->PlayBackGround(3);
     }
     if (gm && gm->FeedBack % 3 == 0 && Prefs::GetInt(pref::kFeedBack) == 0) {
-        if (MenuManager* menus = MenuManager::Instance()) {
+        if (MainMenuScene* run = mainMenuScript.Get()) {
+            run->AskForRating();
+        } else if (MenuManager* menus = MenuManager::Instance()) {
             menus->PushMenu(GameState::RateUs);
         }
     }

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

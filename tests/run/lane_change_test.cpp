@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "run/main_menu_scene.h"
 #include "run_session.h"
 #include "support/case_name.h"
@@ -46,7 +46,8 @@ struct LaneCase {
 
 class LaneChange : public ::testing::TestWithParam<LaneCase> {};
 
-TEST_P(LaneChange, EndsInTheLaneWithItsButtonsAndRow) {
+// Ends in the lane with its buttons and row.
+TEST_P(LaneChange, EndsInTheLaneWithItsRow) {
     const LaneCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -68,7 +69,7 @@ TEST_P(LaneChange, EndsInTheLaneWithItsButtonsAndRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, LaneChange,
+    , LaneChange,
     ::testing::Values(
         LaneCase{"Left", {Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
         LaneCase{"Right", {Press::Right}, 1, -1, true, false, 200.0f, 0.0f, 1.0f},
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         LaneCase{"RightLeftLeft", {Press::Right, Press::Left, Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f}),
     [](const ::testing::TestParamInfo<LaneCase>& p) { return p.param.name; });
 
-TEST(LaneChangeRightThenLeft, ReversesTheRightTweenAndLeavesTheLeftOneAlone) {
+// Reverses the right tween and leaves the left one alone.
+TEST(LaneChangeRightThenLeft, ReversesTheRightTween) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -124,7 +126,8 @@ struct DurationCase {
 
 class LaneChangeDuration : public ::testing::TestWithParam<DurationCase> {};
 
-TEST_P(LaneChangeDuration, IsShortForAPressAndLongForAKnock) {
+// Is short for a press and long for a knock.
+TEST_P(LaneChangeDuration, ShortForPressLongForKnock) {
     const DurationCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -143,7 +146,7 @@ TEST_P(LaneChangeDuration, IsShortForAPressAndLongForAKnock) {
     EXPECT_FLOAT_EQ(s.Vehicle()->LocalPosition().x, -200.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LaneChangeDuration,
+INSTANTIATE_TEST_SUITE_P(, LaneChangeDuration,
                          ::testing::Values(DurationCase{"Press", false, 0.2f}, DurationCase{"Knock", true, 0.8f}),
                          [](const ::testing::TestParamInfo<DurationCase>& p) { return p.param.name; });
 
@@ -158,7 +161,8 @@ struct PictureCase {
 
 class LanePicture : public ::testing::TestWithParam<PictureCase> {};
 
-TEST_P(LanePicture, BanksTowardsThePressUntilTheRestore) {
+// Banks towards the press until the restore.
+TEST_P(LanePicture, BanksUntilTheRestore) {
     const PictureCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kBoatNum, c.boat}}));

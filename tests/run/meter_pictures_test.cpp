@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "support/rendered_game.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "run/meter_warning.h"
 #include "run/ship_collision.h"

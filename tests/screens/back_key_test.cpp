@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "run/run_session.h"
 #include "run/ship_collision.h"
 #include "screen_session.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/time/tween.h"
 #include "screen_session.h"
 #include "screens/cinimatics.h"
 #include "support/case_name.h"
@@ -82,7 +82,8 @@ private:
     size_t m_mark = 0;
 };
 
-TEST(Cinematic, StartsByStoppingTheTitleMusicAndAssigningTrackTwo) {
+// Starts by stopping the title music and assigning track two.
+TEST(Cinematic, StartsWithTrackTwo) {
     CinematicSession s;
     ASSERT_TRUE(s.Begin());
     const auto sounds = s.SoundsSince(s.StartMark());
@@ -156,7 +157,8 @@ TEST(Cinematic, EachStepComesAtItsMomentAndNotBefore) {
     }
 }
 
-TEST(Cinematic, PlaysIceRockWithEachBannerAndFourFuelSoundsFromTheFirstThree) {
+// Plays ice rock with each banner and four fuel sounds from the first three.
+TEST(Cinematic, PlaysItsSoundsWithThePanels) {
     std::set<std::string> picked;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -215,7 +217,7 @@ TEST_P(CinematicBackKey, EscapeHasNoEffect) {
 }
 
 // Once the skip button has gone (13.25 s in); while it is shown Escape presses it (back_key_test.cpp).
-INSTANTIATE_TEST_SUITE_P(During, CinematicBackKey, ::testing::Values(13.5, 20.0, 29.0));
+INSTANTIATE_TEST_SUITE_P(, CinematicBackKey, ::testing::Values(13.5, 20.0, 29.0));
 
 enum class SkipBy { Button, Escape, Enter, TapAnywhere, TapOnAPanel };
 
@@ -276,7 +278,7 @@ TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
     EXPECT_EQ(s.PanelShots(), shotsAtSkip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, CinematicSkip,
+INSTANTIATE_TEST_SUITE_P(, CinematicSkip,
                          ::testing::Values(SkipCase{"ButtonAt1", 1.0, SkipBy::Button, true},
                                            SkipCase{"ButtonAt11", 11.0, SkipBy::Button, true},
                                            SkipCase{"ButtonAt13_2", 13.2, SkipBy::Button, true},

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
 #include "screen_session.h"
 
 namespace snow::test {

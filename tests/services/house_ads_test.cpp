@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -6,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/house_ad_layer.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/house_ad_layer.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "services/ads_caller_manager.h"
-#include "trace_sinks.h"
 #include "support/case_name.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {
@@ -82,7 +86,8 @@ private:
     GameSession m_session;
 };
 
-TEST(HouseAdsLoading, LoadsCompleteHalfASecondLaterAtTheDeliveryPointNeverInsideTheCall) {
+// Loads complete half a second later at the delivery point never inside the call.
+TEST(HouseAdsLoading, LoadsCompleteHalfASecondLater) {
     AdSession s;
     ASSERT_TRUE(s.Session().Load());
     s.Session().Frame();
@@ -110,7 +115,8 @@ struct FailCase {
 
 class HouseAdsFailures : public ::testing::TestWithParam<FailCase> {};
 
-TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
+// Every load fails with the networks message.
+TEST_P(HouseAdsFailures, LoadsFailWithTheMessage) {
     const FailCase& c = GetParam();
     AdSession s(c.online, c.noFill);
     ASSERT_TRUE(s.Start());
@@ -129,12 +135,13 @@ TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
     EXPECT_EQ(AdSession::Reward(), 2) << "nothing was ready";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, HouseAdsFailures,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsFailures,
                          ::testing::Values(FailCase{"Offline", false, false, "Network Error"},
                                            FailCase{"NoFill", true, true, "No fill"}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(HouseAdsInterstitial, CoversTheScreenUntilItsCloseButtonAppearsAndIsPressed) {
+// Covers the screen until its close button appears and is pressed.
+TEST(HouseAdsInterstitial, CoversUntilClosed) {
     AdSession s;
     ASSERT_TRUE(s.Start());
     s.Ads().LevelCompleteAdCall();
@@ -176,7 +183,8 @@ struct VideoCase {
 
 class HouseAdsVideo : public ::testing::TestWithParam<VideoCase> {};
 
-TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
+// Skip gives skipped waiting to the end gives finished.
+TEST_P(HouseAdsVideo, SkipOrWaitGiveTheirResult) {
     const VideoCase& c = GetParam();
     AdSession s;
     ASSERT_TRUE(s.Start());
@@ -203,12 +211,13 @@ TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
     EXPECT_TRUE(s.Session().GetEngine().GetVideoAds().IsReady("rewardedVideo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, HouseAdsVideo,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsVideo,
                          ::testing::Values(VideoCase{"Skipped", true, "skipped", 2},
                                            VideoCase{"Finished", false, "finished", 1}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(HouseAdsRewardedVideo, WatchedToTheEndRewardsThenClosesSkippedOnlyCloses) {
+// Watched to the end rewards then closes skipped only closes.
+TEST(HouseAdsRewardedVideo, RewardsOnlyWhenWatched) {
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skipped" : "watched");
         AdSession s;
@@ -233,7 +242,8 @@ TEST(HouseAdsRewardedVideo, WatchedToTheEndRewardsThenClosesSkippedOnlyCloses) {
     }
 }
 
-TEST(HouseAdsBanner, ShowsAtTheTopOnceLoadedAndGoesWhenTheAdsAreRemoved) {
+// Shows at the top once loaded and goes when the ads are removed.
+TEST(HouseAdsBanner, ShowsOnTopUntilAdsRemoved) {
     AdSession s;
     ASSERT_TRUE(s.Session().Load());
     s.Session().Frame();
@@ -368,6 +378,103 @@ TEST(HouseAdsClick, ATapBesideThePictureDoesNothing) {
     s.Session().RunFrames(2);
     EXPECT_TRUE(s.Shown("HouseAds/Interstitial"));
     EXPECT_TRUE(s.AdsSince(mark, "\"event\"").empty());
+
+// ---- a full-screen ad over the game-over moment ----
+
+struct CoverCase {
+    std::string name;
+    bool video; ///< a video already up when the run ends, else the game over's own interstitial
+    std::string panel;
+    std::string closeButton;
+    double closesAfter; ///< seconds after the game over until its button shows
+};
+
+class FullScreenAdAtGameOver : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(FullScreenAdAtGameOver, TheRateUsPromptWaitsUntilTheAdIsClosed) {
+    const CoverCase& c = GetParam();
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    MenuManager::Instance()->PushMenu(GameState::MainMenuScene);
+    s.Session().RunSeconds(3.0);
+    GameManager::Instance()->FeedBack = 3; // this game over asks for a rating
+    ASSERT_TRUE(s.Session().Call("ShipCollision", "Dead", "", false));
+    s.Session().RunSeconds(1.0);
+    if (c.video) {
+        s.Ads().ShowAd("video");
+    }
+    s.Session().RunSeconds(0.6); // the game over
+    ASSERT_TRUE(s.Shown("Root/RunScreen/GameOverPopUp"));
+    ASSERT_TRUE(s.Shown(c.panel));
+    EXPECT_FALSE(s.Shown("Root/RateUsScreen")) << "no popup over the ad";
+    s.Session().RunSeconds(c.closesAfter);
+    ASSERT_TRUE(s.Shown(c.closeButton));
+    EXPECT_FALSE(s.Shown("Root/RateUsScreen"));
+    Engine& e = s.Session().GetEngine();
+    const Vec3 at = e.GetScene().FindPath(c.closeButton)->Position();
+    const Button* hit = e.GetUi().ButtonAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Object().Path(), c.closeButton) << "the ad's own button takes the tap";
+    s.Click(c.closeButton);
+    s.Session().RunFrames(2);
+    EXPECT_FALSE(s.Shown(c.panel));
+    EXPECT_TRUE(s.Shown("Root/RateUsScreen")) << "asked once the ad is gone";
+    EXPECT_EQ(MenuManager::Instance()->navigationStack.back(), GameState::RateUs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, FullScreenAdAtGameOver,
+                         ::testing::Values(CoverCase{"Interstitial", false, "HouseAds/Interstitial",
+                                                     "HouseAds/Interstitial/CloseButton", 3.0},
+                                           CoverCase{"Video", true, "HouseAds/Video", "HouseAds/Video/SkipButton",
+                                                     1.5}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST(FullScreenAdAtGameOver, APopupNeverComesAboveTheAdsLayer) {
+    // Whatever asks for a popup while an ad is up (here the rate-us screen pushed straight away), the ad stays on top
+    // for taps and drawing: its layer sorts above every screen's canvas.
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    s.Ads().LevelCompleteAdCall();
+    MenuManager::Instance()->PushMenu(GameState::RateUs);
+    MenuManager::Instance()->PushMenu(GameState::ExitPanel);
+    s.Session().RunSeconds(3.1);
+    Engine& e = s.Session().GetEngine();
+    const Vec3 at = e.GetScene().FindPath("HouseAds/Interstitial/CloseButton")->Position();
+    const Button* hit = e.GetUi().ButtonAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Object().Path(), "HouseAds/Interstitial/CloseButton");
+    const int32_t ads = e.GetScene().FindPath("HouseAds")->GetComponent<Canvas>()->sortingOrder;
+    e.GetScene().ForEach([&](SceneObject* o) {
+        const auto* canvas = o->GetComponent<Canvas>();
+        if (canvas && o->Path().rfind("Root", 0) == 0) {
+            EXPECT_LT(canvas->sortingOrder, ads) << o->Path();
+        }
+    });
+}
+
+TEST(HouseAdsVideo, TheRewardedVideoPromisesNothingThatWatchingDoesNotGive) {
+    // A watched video is recorded as watched and pays nothing, so its words may not promise anything.
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    const int32_t coins = Prefs::GetInt(pref::kCoins);
+    s.Ads().ShowAd("rewardedVideo");
+    s.Session().Frame();
+    ASSERT_TRUE(s.Shown("HouseAds/Video/Reward"));
+    const std::string words =
+        s.Session().GetEngine().GetScene().FindPath("HouseAds/Video/Reward")->GetComponent<Text>()->Value();
+    std::string lower;
+    for (const char c : words) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* promise : {"coin", "reward", "free", "earn", "get ", "win"}) {
+        EXPECT_EQ(lower.find(promise), std::string::npos) << "\"" << words << "\" promises " << promise;
+    }
+    EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        << "\"" << words << "\" names an amount";
+    s.Session().RunSeconds(9.0);
+    ASSERT_FALSE(s.Shown("HouseAds/Video"));
+    EXPECT_EQ(AdSession::Reward(), 1) << "watched to the end";
+    EXPECT_EQ(Prefs::GetInt(pref::kCoins), coins) << "and nothing paid";
 }
 
 } // namespace

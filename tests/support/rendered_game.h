@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "trace_sinks.h"

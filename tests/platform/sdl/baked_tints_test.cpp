@@ -18,7 +18,7 @@
 #include "platform/sdl/offscreen_target.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/preference_store.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/storage/preference_store.h"
+#include "platform/ui/ui.h"
 #include "run/ship_collision.h"
 #include "support/rendered_game.h"
 

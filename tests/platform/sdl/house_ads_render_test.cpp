@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/house_ad_layer.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/house_ad_layer.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
@@ -28,7 +28,8 @@ TEST(RenderedHouseAds, TheBannerAtTheTopOfTheTitle) {
     EXPECT_GT(g.Find("HouseAds/Banner")->Position().y, 560.0f) << "along the top edge";
 }
 
-TEST(RenderedHouseAds, TheInterstitialOverTheGameOverPanelWithItsCloseButtonLater) {
+// The interstitial over the game over panel with its close button later.
+TEST(RenderedHouseAds, InterstitialOverGameOver) {
     RenderedGame g(false, /*online=*/true);
     ASSERT_TRUE(g.Ready());
     g.Session().RunSeconds(0.8);
@@ -45,7 +46,8 @@ TEST(RenderedHouseAds, TheInterstitialOverTheGameOverPanelWithItsCloseButtonLate
     ExpectDrawn(g, "HouseAds/Interstitial/CloseButton");
 }
 
-TEST(RenderedHouseAds, TheVideoOverTheTitleWithItsProgressAndSkipButton) {
+// The video over the title with its progress and skip button.
+TEST(RenderedHouseAds, TheVideoOverTheTitle) {
     RenderedGame g(false, /*online=*/true);
     ASSERT_TRUE(g.Ready());
     g.Session().RunSeconds(1.0);
