@@ -42,7 +42,7 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 class MeterPictures : public testing::TestWithParam<int> {};
 
 // At a phone's smallest and largest sizes as well as the virtual one.
-TEST_P(MeterPictures, TheBarTurnsRedAndDimsInPulsesTheFaceChangesAndThePanelSaysWhy) {
+TEST_P(MeterPictures, RedPulsingBarWorriedFaceAndTheCause) {
     const int width = GetParam();
     const std::string size = "-" + std::to_string(width);
     const double area = static_cast<double>(width) * width / (720.0 * 720.0);

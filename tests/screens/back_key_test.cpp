@@ -30,7 +30,7 @@ struct TitlePanelCase : NamedCase {
 class BackOnTheTitle : public testing::TestWithParam<TitlePanelCase> {};
 
 // What is on top closes first: the panel goes, and neither the quit question opens under it nor anything else.
-TEST_P(BackOnTheTitle, ClosesThePanelOnTopAndNothingElse) {
+TEST_P(BackOnTheTitle, ClosesOnlyTheTopPanel) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     for (const char* other : {"AdfreePopUp", "credit", "LeaderboardPanel", "quitPopUp"}) {
@@ -53,9 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, BackOnTheTitle,
                          testing::Values(TitlePanelCase{"Credits", "credit", Key::Escape},
                                          TitlePanelCase{"BestTen", "LeaderboardPanel", Key::Escape},
                                          TitlePanelCase{"AdFreeOffer", "AdfreePopUp", Key::Escape},
-                                         TitlePanelCase{"QuitQuestionEscapeIsStay", "quitPopUp", Key::Escape},
-                                         TitlePanelCase{"QuitQuestionEnterIsItsDefaultStay", "quitPopUp",
-                                                        Key::Enter}),
+                                         TitlePanelCase{"QuitEscapeIsStay", "quitPopUp", Key::Escape},
+                                         TitlePanelCase{"QuitEnterIsStay", "quitPopUp", Key::Enter}),
                          CaseName{});
 
 // The quit question over the credits (its title button is under the credits' backdrop, but a script may open it):

@@ -378,6 +378,7 @@ TEST(HouseAdsClick, ATapBesideThePictureDoesNothing) {
     s.Session().RunFrames(2);
     EXPECT_TRUE(s.Shown("HouseAds/Interstitial"));
     EXPECT_TRUE(s.AdsSince(mark, "\"event\"").empty());
+}
 
 // ---- a full-screen ad over the game-over moment ----
 
