@@ -125,7 +125,7 @@ TEST_P(GameOverCause, IsSaidOnThePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Endings, GameOverCause,
+    , GameOverCause,
     testing::Values(CauseCase{"MeterRunDry",
                               [](RunSession& s) {
                                   s.Meter()->SetValue(1.0f);

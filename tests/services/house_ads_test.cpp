@@ -392,7 +392,8 @@ struct CoverCase {
 
 class FullScreenAdAtGameOver : public ::testing::TestWithParam<CoverCase> {};
 
-TEST_P(FullScreenAdAtGameOver, TheRateUsPromptWaitsUntilTheAdIsClosed) {
+// The rate us prompt waits until the ad is closed.
+TEST_P(FullScreenAdAtGameOver, RateUsWaitsForTheAd) {
     const CoverCase& c = GetParam();
     AdSession s;
     ASSERT_TRUE(s.Start());
@@ -423,7 +424,8 @@ TEST_P(FullScreenAdAtGameOver, TheRateUsPromptWaitsUntilTheAdIsClosed) {
     EXPECT_EQ(MenuManager::Instance()->navigationStack.back(), GameState::RateUs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, FullScreenAdAtGameOver,
+INSTANTIATE_TEST_SUITE_P(
+    Ads, FullScreenAdAtGameOver,
                          ::testing::Values(CoverCase{"Interstitial", false, "HouseAds/Interstitial",
                                                      "HouseAds/Interstitial/CloseButton", 3.0},
                                            CoverCase{"Video", true, "HouseAds/Video", "HouseAds/Video/SkipButton",
@@ -453,7 +455,8 @@ TEST(FullScreenAdAtGameOver, APopupNeverComesAboveTheAdsLayer) {
     });
 }
 
-TEST(HouseAdsVideo, TheRewardedVideoPromisesNothingThatWatchingDoesNotGive) {
+// The rewarded video promises nothing that watching does not give.
+TEST(HouseAdsVideoWords, PromiseNothingUnearned) {
     // A watched video is recorded as watched and pays nothing, so its words may not promise anything.
     AdSession s;
     ASSERT_TRUE(s.Start());
