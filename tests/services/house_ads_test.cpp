@@ -260,6 +260,21 @@ TEST(HouseAdsBanner, ShowsOnTopUntilAdsRemoved) {
     EXPECT_FALSE(s.Shown("HouseAds/Banner"));
 }
 
+/// The name of the one design of the group that is shown, or "" (with a failure) unless exactly one is.
+std::string ShownDesign(GameSession& session, const std::string& group) {
+    std::vector<std::string> shown;
+    for (const SceneObject* c : session.GetEngine().GetScene().FindPath(group)->Children()) {
+        if (c->ActiveSelf()) {
+            shown.push_back(c->Name());
+        }
+    }
+    if (shown.size() != 1) {
+        ADD_FAILURE() << shown.size() << " designs of " << group << " are shown at once";
+        return "";
+    }
+    return shown[0];
+}
+
 struct TurnCase : NamedCase {
     const char* creatives;
     std::function<void(AdSession&)> show;
@@ -283,14 +298,7 @@ TEST_P(HouseAdsTurns, ShowEveryDesignInTurn) {
     for (size_t i = 0; i < 2 * order.size(); ++i) {
         GetParam().show(s);
         s.Session().Frame();
-        Lines now;
-        for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath(group)->Children()) {
-            if (c->ActiveInHierarchy()) {
-                now.push_back(c->Name());
-            }
-        }
-        ASSERT_EQ(now.size(), 1u) << "one design at a time";
-        shown.push_back(now[0]);
+        shown.push_back(ShownDesign(s.Session(), group));
         GetParam().hide(s);
         s.Session().Frame();
     }
@@ -328,11 +336,7 @@ TEST(HouseAdsTurns, TheFirstDesignOfASessionFollowsItsSeed) {
         ASSERT_TRUE(session.Load());
         session.RunSeconds(1.0);
         session.GetEngine().GetScene().FindFirst<HouseAdLayer>()->OpenInterstitial();
-        for (const SceneObject* c : session.GetEngine().GetScene().FindPath("HouseAds/Interstitial/Creatives")->Children()) {
-            if (c->ActiveSelf()) {
-                firsts.push_back(c->Name());
-            }
-        }
+        firsts.push_back(ShownDesign(session, "HouseAds/Interstitial/Creatives"));
     }
     ASSERT_EQ(firsts.size(), 5u);
     std::sort(firsts.begin(), firsts.end());
@@ -348,13 +352,9 @@ TEST(HouseAdsClick, ATapOnTheInterstitialsPictureLeavesAndCloses) {
     s.Session().Frame();
     ASSERT_TRUE(s.Shown("HouseAds/Interstitial"));
     ASSERT_FALSE(s.Shown("HouseAds/Interstitial/CloseButton"));
-    std::string card;
-    for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath("HouseAds/Interstitial/Creatives")->Children()) {
-        if (c->ActiveSelf()) {
-            card = "HouseAds/Interstitial/Creatives/" + c->Name() + "/Card";
-        }
-    }
-    ASSERT_FALSE(card.empty());
+    const std::string design = ShownDesign(s.Session(), "HouseAds/Interstitial/Creatives");
+    ASSERT_FALSE(design.empty());
+    const std::string card = "HouseAds/Interstitial/Creatives/" + design + "/Card";
     const size_t mark = s.Mark();
     s.Click(card);
     s.Session().Frame();
