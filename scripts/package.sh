@@ -16,8 +16,8 @@ ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@"
 cmake --build "$dir" -j "$jobs" --target snowlane snowlane_icons snowlane_sounds snowlane_docs
-rm -f "$dir"/snowlane_*.deb
+rm -f "$dir"/snowlane*.deb
 (cd "$dir" && cpack)
-deb=$(ls "$dir"/snowlane_*.deb)
-lintian --pedantic --fail-on error,warning "$deb"
-echo "package: $deb"
+debs=("$dir"/snowlane*.deb)
+lintian --pedantic --fail-on error,warning "${debs[@]}"
+echo "packages: ${debs[*]}"
