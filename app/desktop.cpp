@@ -253,8 +253,8 @@ int RunDesktop(const Options& o) {
                 }
             }
         }
-        if (inputs.recorder) {
-            inputs.recorder->End(session.Now());
+        if (inputs.recorder && !inputs.recorder->End(session.Now())) {
+            code = kExitUnwritten;
         }
         session.WriteEnd();
         // The scene goes with the session; from here it must reach only the engine's own recording backends.

@@ -103,7 +103,9 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
     m_engine->SetAds(m_ads.get());
     m_engine->SetVideoAds(m_ads.get());
     m_board = std::make_unique<LocalLeaderboard>(m_engine->GetTrace());
-    if (!m_config.dataDir.empty()) {
+    // The board shares the preferences' folder and so their lock: a start that was refused it never reads,
+    // moves or tidies, for its files are the running game's.
+    if (!m_config.dataDir.empty() && m_openError.empty()) {
         m_board->Open(m_config.dataDir);
     }
     m_engine->SetLeaderboard(m_board.get());

@@ -11,7 +11,10 @@ void WriteGameScreenshots(GameSession& session, OffscreenRenderer& pictures, con
         const RecordingDevice& device = *session.GetEngine().GetRecordingDevice();
         if (device.captures != seen) {
             seen = device.captures;
-            pictures.SaveShot(dataDir.empty() ? device.lastCapture : dataDir + "/" + device.lastCapture);
+            // A run without a data folder keeps nothing on disk; the capture is in the trace all the same.
+            if (!dataDir.empty()) {
+                pictures.SaveShot(dataDir + "/" + device.lastCapture);
+            }
         }
     });
 }

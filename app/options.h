@@ -33,6 +33,9 @@ struct Options {
     std::string renderer; ///< "gpu", "software" or empty for the automatic choice
 };
 
+/// The exit code of a run whose recording (--record) could not be written in full.
+inline constexpr int kExitUnwritten = 3;
+
 struct ParseResult {
     Options options;
     std::string error; ///< empty on success

@@ -29,6 +29,10 @@ struct ScriptCommand {
     int line = 0;
 };
 
+/// The smallest frame step a script may set: a smaller one would take days of frames to reach its next line,
+/// and one too small to move the clock, forever.
+inline constexpr double kMinScriptStep = 1e-4;
+
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands; ///< in file order; times never go backwards
     std::string error;                   ///< "FILE:LINE: message", empty on success

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -169,6 +170,27 @@ TEST(GameSessionData, ASecondGameIsRefused) {
     EXPECT_FALSE(second.Load());
     EXPECT_NE(second.LoadError().find("in use by another Snowlane game"), std::string::npos) << second.LoadError();
     EXPECT_EQ(second.LoadError().find('\n'), std::string::npos);
+}
+
+// A refused start once opened the running game's board first: it deleted the save under way and moved an
+// unreadable board aside under the running game's feet.
+TEST(GameSessionData, ARefusedStartTouchesNoFileOfTheRunningGame) {
+    SessionConfig config;
+    config.dataDir = FreshTestDir();
+    GameSession first(config);
+    ASSERT_TRUE(first.Load()) << first.LoadError();
+    const std::string inFlight = config.dataDir + "/leaderboard.json.tmp.a1b2c3";
+    const std::string board = config.dataDir + "/leaderboard.json";
+    const std::string prefsInFlight = config.dataDir + "/prefs.json.tmp.d4e5f6";
+    WriteFile(inFlight, "{\"highscore\": [{\"score\": 7, \"da");
+    WriteFile(prefsInFlight, "{\"Coins\": 1");
+    WriteFile(board, "not json: the running game is about to replace it");
+    GameSession second(config);
+    EXPECT_FALSE(second.Load());
+    EXPECT_TRUE(std::filesystem::exists(inFlight)) << "the running game's save under way is still there";
+    EXPECT_TRUE(std::filesystem::exists(prefsInFlight));
+    EXPECT_EQ(ReadFile(board), "not json: the running game is about to replace it");
+    EXPECT_FALSE(std::filesystem::exists(board + ".corrupt")) << "nothing was moved aside";
 }
 
 TEST(GameSessionTrace, EveryLineIsJsonWhateverBytesANameHolds) {

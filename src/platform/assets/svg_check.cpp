@@ -421,8 +421,26 @@ SvgFacts CheckSvg(std::string_view text) {
     }
     if (!gradients.End()) {
         facts.error = GradientStops::kError;
+        return facts;
+    }
+    facts.elements = elements;
+    if (SvgDrawCost(elements, facts.size.x, facts.size.y) > SvgLimits::kMaxDrawCost) {
+        facts.error = SvgCostError(elements, facts.size.x, facts.size.y);
     }
     return facts;
+}
+
+double SvgDrawCost(size_t elements, double width, double height) {
+    return static_cast<double>(elements) * width * height;
+}
+
+size_t SvgElementCount(std::string_view text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
+}
+
+std::string SvgCostError(size_t elements, double width, double height) {
+    return std::to_string(elements) + " elements over " + std::to_string(static_cast<long>(width)) + " x " +
+           std::to_string(static_cast<long>(height)) + " pixels would take too long to draw";
 }
 
 } // namespace snow

@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/sdl/texture_cache.h"
+#include "platform/diagnostics/shown_text.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/ui/ui.h"
 
@@ -65,8 +66,7 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     m_views = FrameViews::Through(camera);
     // Whole pixels, so that nothing spills a fraction of a pixel into the bars.
     m_area = {static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
-              static_cast<int>(std::lround(m_letterbox.Width())),
-              static_cast<int>(std::lround(m_letterbox.Height()))};
+              static_cast<int>(std::lround(m_letterbox.Width())), static_cast<int>(std::lround(m_letterbox.Height()))};
 
     BuildDrawList(engine.GetScene(), m_items);
     auto makeOps = [&] {
@@ -133,8 +133,7 @@ void SdlRenderer::ExecuteFrame(Color background) {
     if (m_keepStill) {
         // The longest run of operations from the bottom that the last frame drew alike.
         size_t same = 0;
-        while (same < m_ops.size() && same < m_lastOps.size() && m_ops[same].still &&
-               m_ops[same] == m_lastOps[same]) {
+        while (same < m_ops.size() && same < m_lastOps.size() && m_ops[same].still && m_ops[same] == m_lastOps[same]) {
             ++same;
         }
         const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= m_ops.size() &&
@@ -209,8 +208,7 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     m_stillBackground = background;
 }
 
-void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque,
-                           Sprite sprite) {
+void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque, Sprite sprite) {
     fill = std::min(fill, 1.0f);
     if (fill <= 0.0f || tint.a <= 0.0f || quad.size.x == 0.0f || quad.size.y == 0.0f) {
         return;
@@ -390,8 +388,8 @@ void SdlRenderer::DrawImage(const Image& image, const ViewTransform& view) {
     const Vec3 p = o.Position();
     const Vec3 scale = o.WorldScale();
     const Vec2 size = o.Size();
-    Quad q{view.ToScreen({p.x, p.y}), {size.x * scale.x * view.scale, size.y * scale.y * view.scale},
-           o.WorldRotationZ()};
+    Quad q{
+        view.ToScreen({p.x, p.y}), {size.x * scale.x * view.scale, size.y * scale.y * view.scale}, o.WorldRotationZ()};
     if (texture && image.preserveAspect) {
         // The picture's own shape, whatever size its texture was made at.
         const Vec2 own = m_textures.PictureSize(image.sprite);
@@ -487,13 +485,13 @@ size_t WriteToAtomicFile(SDL_RWops* rw, const void* bytes, size_t size, size_t c
 
 bool SavePng(SDL_Surface* shot, const std::string& path) {
     AtomicFile file;
-    if (!file.SetTarget(path) || !file.Begin()) {
-        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+    if (!file.SetTarget(path, AtomicFile::Replaces::OnlyARegularFile) || !file.Begin()) {
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
         return false;
     }
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
         return false;
     }
     rw->type = SDL_RWOPS_UNKNOWN;
@@ -507,11 +505,11 @@ bool SavePng(SDL_Surface* shot, const std::string& path) {
         return 0;
     };
     if (IMG_SavePNG_RW(shot, rw, 1) != 0) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
         return false;
     }
     if (!file.Commit()) {
-        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
         return false;
     }
     return true;

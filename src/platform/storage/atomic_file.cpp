@@ -38,8 +38,11 @@ bool AtomicFile::Fail(int error) {
     return false;
 }
 
-bool AtomicFile::SetTarget(const std::string& path) {
+bool AtomicFile::SetTarget(const std::string& path, Replaces replaces) {
     Abort();
+    m_replaces = replaces;
+    const size_t slash = path.find_last_of('/');
+    m_name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (m_folder >= 0) {
         ::close(m_folder);
         m_folder = -1;
@@ -59,6 +62,13 @@ bool AtomicFile::Begin() {
     Abort();
     if (m_target.empty()) {
         return Fail(EINVAL);
+    }
+    if (m_replaces == Replaces::OnlyARegularFile) {
+        struct stat st {};
+        if (m_name.empty() ||
+            (::fstatat(m_folder, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))) {
+            return Fail(kNotARegularFile);
+        }
     }
     m_temp.assign(m_target);
     m_temp.append(kTempSuffix);
@@ -131,6 +141,8 @@ void AtomicFile::Abort() {
 
 std::string AtomicFile::ReasonText(int error) {
     switch (error) {
+    case kNotARegularFile:
+        return "it names something that is not a regular file";
     case ENOSPC:
     case EDQUOT:
         return "the disk is full";

@@ -17,8 +17,14 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    /// What may stand at the target's name to be replaced: a file the player named (a picture) replaces only a
+    /// regular file, never a link, a device, a FIFO or a folder; the game's own saves replace whatever is there.
+    enum class Replaces { Anything, OnlyARegularFile };
+    /// `Error` after a refusal to replace something that is not a regular file (no errno has that meaning).
+    static constexpr int kNotARegularFile = -1;
+
     /// The file that `Begin`/`Commit` replace; opens its folder. False (see `Error`) when the folder cannot be opened.
-    bool SetTarget(const std::string& path);
+    bool SetTarget(const std::string& path, Replaces replaces = Replaces::Anything);
     [[nodiscard]] const std::string& Target() const { return m_target; }
 
     /// Starts a replacement: creates the temporary file. False (see `Error`) when it cannot be created.
@@ -46,7 +52,9 @@ private:
     bool Fail(int error);
 
     std::string m_target;
+    std::string m_name; ///< the target's name in its folder
     std::string m_temp;
+    Replaces m_replaces = Replaces::Anything;
     int m_folder = -1;
     int m_fd = -1;
     int m_error = 0;

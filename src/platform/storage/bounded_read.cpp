@@ -9,11 +9,14 @@
 
 namespace snow {
 
-ReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out) {
+ReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, Links links) {
     out.clear();
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
+        if (errno == ELOOP && links == Links::Refuse) {
+            return ReadStatus::NotRegular;
+        }
         return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
     }
     struct stat st {};

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/diagnostics/json_writer.h"
@@ -56,21 +57,38 @@ void PreferenceStore::Close() {
     }
 }
 
-bool PreferenceStore::Lock(const std::string& dataDir) {
+std::string PreferenceStore::Lock(const std::string& dataDir) {
     const std::string path = (fs::path(dataDir) / kLockName).string();
-    m_lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_lock < 0) {
-        // A folder the game cannot write to cannot be raced on either; saving will say why it fails.
-        return true;
+    // Never through a link, and never waiting on a FIFO: anything but a regular file at the name would let two
+    // games run on one folder, so it refuses the start instead.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    m_lock = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (m_lock < 0 && (errno == EACCES || errno == EROFS)) {
+        // A folder the game may only read: a lock file already there still takes a lock when opened to read.
+        m_lock = ::open(path.c_str(), O_RDONLY | kFlags);
+        if (m_lock < 0 && (errno == ENOENT || errno == EACCES)) {
+            // No lock file and no way to make one: nothing here can be written, so there is nothing to race on;
+            // saving will say why it fails.
+            return {};
+        }
+    }
+    struct stat st {};
+    if (m_lock < 0 || ::fstat(m_lock, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool link = m_lock < 0 && errno == ELOOP;
+        Close();
+        return "the lock file " + ShownText(path) + (link ? " is a symbolic link" : " is not a regular file") +
+               ", so the data folder cannot be locked; remove it and start again";
     }
     // The kernel drops the lock with the process, so a game that was killed never blocks the next one.
     if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
-        ::close(m_lock);
-        m_lock = -1;
-        return !busy;
+        Close();
+        if (busy) {
+            return "the data folder " + ShownText(dataDir) +
+                   " is in use by another Snowlane game; close that one first";
+        }
     }
-    return true;
+    return {};
 }
 
 bool PreferenceStore::Open(const std::string& dataDir) {
@@ -81,8 +99,8 @@ bool PreferenceStore::Open(const std::string& dataDir) {
     m_path.clear();
     std::error_code ec;
     fs::create_directories(dataDir, ec);
-    if (!Lock(dataDir)) {
-        m_openError = "the data folder " + dataDir + " is in use by another Snowlane game; close that one first";
+    m_openError = Lock(dataDir);
+    if (!m_openError.empty()) {
         return false;
     }
     m_path = (fs::path(dataDir) / "prefs.json").string();
@@ -92,7 +110,9 @@ bool PreferenceStore::Open(const std::string& dataDir) {
     return true;
 }
 
-bool PreferenceStore::SetAside(std::string& aside) { return AtomicFile::KeepAside(m_path, aside); }
+bool PreferenceStore::SetAside(std::string& aside) {
+    return AtomicFile::KeepAside(m_path, aside);
+}
 
 void PreferenceStore::Read() {
     ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, m_text);

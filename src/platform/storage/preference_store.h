@@ -33,7 +33,8 @@ public:
     /// and on when that is taken), reported with one warning, and the store starts empty. An object with some
     /// unusable values keeps every readable key; the original is kept aside the same way and one warning names the
     /// dropped keys. A file that cannot be moved aside is left alone and the store lives in memory only.
-    /// Returns false (see `OpenError`) when another game holds the folder: the store then lives in memory only.
+    /// Returns false (see `OpenError`), having read or written nothing in the folder, when another game holds it
+    /// or its lock file is not a regular file (a link, a folder, a FIFO): the store then lives in memory only.
     bool Open(const std::string& dataDir);
     [[nodiscard]] const std::string& OpenError() const { return m_openError; }
     void SetTrace(Trace* trace) { m_trace = trace; }
@@ -54,7 +55,8 @@ public:
 
 private:
     void Close();
-    bool Lock(const std::string& dataDir);
+    /// Takes the folder's lock; the reason the start must be refused, or empty.
+    std::string Lock(const std::string& dataDir);
     void Read();
     bool SetAside(std::string& aside);
 

@@ -74,12 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                 R"svg(<svg width="9" height="9"><svg width="100000" height="100000"/></svg>)svg", "more than one"},
         // The decoder keeps the last of repeated attributes, and takes a name straight after a closing quote.
         SvgCase{"HugeSizeOnARepeatedWidth",
-                R"(<svg width="10" height="10" width="99997" height="99999"><rect width="5"/></svg>)", "more than once"},
+                R"(<svg width="10" height="10" width="99997" height="99999"><rect width="5"/></svg>)",
+                "more than once"},
         SvgCase{"HugeSizeRightAfterAQuote", R"(<svg width="10" height="10" a="1"height="99999"/>)", "more than once"},
         SvgCase{"RepeatedViewBox", R"(<svg width="9" height="9" viewBox="0 0 9 9" viewBox="0 0 0 0"/>)",
                 "more than once"},
-        SvgCase{"OtherNamesEndingInWidthAreNoWidth",
-                R"(<svg stroke-width="2" width="9" data-height="4" height="9"/>)", ""},
+        SvgCase{"OtherNamesEndingInWidthAreNoWidth", R"(<svg stroke-width="2" width="9" data-height="4" height="9"/>)",
+                ""},
         // To the decoder "<stop/>" is an element named "stop/", not a stop.
         SvgCase{"GradientOfOneStop",
                 R"(<svg width="9" height="9"><linearGradient id="g"><stop offset="1"/><stop/></linearGradient></svg>)",
@@ -127,6 +128,33 @@ TEST(SvgCheck, RefusesTooManyElementsAndTooManyBytes) {
     }
     EXPECT_NE(CheckSvg(many + "</svg>").error.find("elements"), std::string::npos);
     EXPECT_NE(CheckSvg(std::string(SvgLimits::kMaxBytes + 1, ' ')).error.find("larger than"), std::string::npos);
+}
+
+/// `rects` rectangles covering a picture of `side` x `side` pixels: each is rasterised over all of it.
+std::string Covering(int rects, int side) {
+    const std::string n = std::to_string(side);
+    std::string text = "<svg width=\"" + n + "\" height=\"" + n + "\">";
+    for (int i = 0; i < rects; ++i) {
+        text += "<rect width=\"" + n + "\" height=\"" + n + "\" fill=\"#ff0000\"/>";
+    }
+    return text + "</svg>";
+}
+
+// 20,000 full-size rectangles passed every check and took the better part of an hour to draw.
+TEST(SvgCheck, RefusesAPictureThatWouldTakeTooLongToDraw) {
+    struct Case {
+        int rects;
+        int side;
+        bool passes;
+    };
+    for (const Case c : {Case{19990, 1000, false}, Case{400, 1000, false}, Case{100, 2000, false},
+                         Case{300, 1000, true}, Case{8000, 200, true}, Case{19990, 100, true}}) {
+        const SvgFacts facts = CheckSvg(Covering(c.rects, c.side));
+        EXPECT_EQ(facts.Ok(), c.passes) << c.rects << " x " << c.side << ": " << facts.error;
+        if (!c.passes) {
+            EXPECT_NE(facts.error.find("would take too long to draw"), std::string::npos) << facts.error;
+        }
+    }
 }
 
 TEST(SvgCheck, EveryGameSpritePassesWithTheSizeItDeclares) {

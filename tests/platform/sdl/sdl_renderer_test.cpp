@@ -4,8 +4,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "offscreen_scene.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
@@ -402,8 +404,8 @@ TEST(SdlRendererDrawing, LetterboxesIntoAnOutputOfAnotherShape) {
     EXPECT_EQ(s.AtPixel(85, 16), bar);
 }
 
-// Saves the frame as a PNG without following a symlink.
-TEST(SdlRendererDrawing, SavesAPngNotThroughASymlink) {
+// Saves the frame as a PNG only over a regular file or as a new one, never through a link or onto a device.
+TEST(SdlRendererDrawing, SavesAPngOnlyOverARegularFile) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(
         WithCamera(R"({"name": "A", "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]})")));
@@ -415,15 +417,30 @@ TEST(SdlRendererDrawing, SavesAPngNotThroughASymlink) {
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 
-    // A symlink planted at the picture's name is replaced, never followed.
+    ASSERT_TRUE(s.Pictures().SaveShot(path)) << "an earlier picture is replaced";
+
+    // Anything else at the name is an error naming it, and is left as it was: a symlink is neither followed nor
+    // replaced, and a device node (a shot of /dev/full once replaced it when run as root) or a FIFO is no picture.
     const std::string outside = s.Dir() + "/outside.txt";
     WriteFile(outside, "keep me");
-    const std::string planted = s.Dir() + "/planted.png";
-    std::filesystem::create_symlink(outside, planted);
-    ASSERT_TRUE(s.Pictures().SaveShot(planted));
+    const std::string link = s.Dir() + "/planted.png";
+    std::filesystem::create_symlink(outside, link);
+    const std::string fifo = s.Dir() + "/fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = s.Dir() + "/folder.png";
+    std::filesystem::create_directory(folder);
+    for (const std::string& bad : {link, fifo, folder, s.Dir() + "/no such folder/shot.png", s.Dir() + "/"}) {
+        LogCapture log;
+        EXPECT_FALSE(s.Pictures().SaveShot(bad)) << bad;
+        EXPECT_TRUE(log.Contains("cannot write the picture " + bad)) << bad;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(outside), "keep me");
-    EXPECT_FALSE(std::filesystem::is_symlink(planted));
-    EXPECT_EQ(ReadFile(planted).substr(1, 3), "PNG");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    for (const auto& entry : std::filesystem::directory_iterator(s.Dir())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << "no temporary file is left";
+    }
 }
 
 } // namespace

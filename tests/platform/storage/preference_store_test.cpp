@@ -296,5 +296,61 @@ INSTANTIATE_TEST_SUITE_P(, CorruptPreferences,
                                          CorruptCase{"Binary", "\x89PNG\r\n\x1a\n"}),
                          CaseName{});
 
+struct LockPlantCase : NamedCase {
+    void (*plant)(const std::string& lockPath, const std::string& outside);
+    const char* says;
+};
+
+class PreferenceLockFile : public testing::TestWithParam<LockPlantCase> {};
+
+// Each of these once turned the lock off without a word, and two games then ran on one folder.
+TEST_P(PreferenceLockFile, AnythingButARegularFileRefusesTheStartNamingIt) {
+    const std::string dir = FreshTestDir();
+    const std::string outside = FreshTestDir("outside") + "/victim.txt";
+    WriteFile(outside, "precious");
+    WriteFile(PrefsFile(dir), R"({"Coins": 5})");
+    const std::string lock = dir + "/prefs.lock";
+    GetParam().plant(lock, outside);
+    PreferenceStore first;
+    EXPECT_FALSE(first.Open(dir));
+    EXPECT_NE(first.OpenError().find(lock), std::string::npos) << first.OpenError();
+    EXPECT_NE(first.OpenError().find(GetParam().says), std::string::npos) << first.OpenError();
+    EXPECT_EQ(first.OpenError().find('\n'), std::string::npos);
+    EXPECT_TRUE(first.All().empty()) << "nothing in the folder was read";
+    ASSERT_TRUE(first.Save());
+    EXPECT_EQ(ReadFile(PrefsFile(dir)), R"({"Coins": 5})") << "nor written";
+    EXPECT_EQ(ReadFile(outside), "precious");
+    PreferenceStore second;
+    EXPECT_FALSE(second.Open(dir)) << "and so a second game is refused too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PreferenceLockFile,
+    testing::Values(
+        LockPlantCase{{"Symlink"},
+                      [](const std::string& lock, const std::string& outside) { fs::create_symlink(outside, lock); },
+                      "is a symbolic link"},
+        LockPlantCase{{"DanglingSymlink"},
+                      [](const std::string& lock, const std::string& outside) {
+                          fs::create_symlink(outside + ".none", lock);
+                      },
+                      "is a symbolic link"},
+        LockPlantCase{{"Folder"}, [](const std::string& lock, const std::string&) { fs::create_directory(lock); },
+                      "is not a regular file"},
+        LockPlantCase{{"Fifo"},
+                      [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+                      "is not a regular file"}),
+    CaseName{});
+
+TEST(PreferenceStore, ALockFileLeftByAKilledGameIsTakenAgain) {
+    const std::string dir = FreshTestDir();
+    WriteFile(dir + "/prefs.lock", "");
+    PreferenceStore store;
+    EXPECT_TRUE(store.Open(dir)) << store.OpenError();
+    PreferenceStore second;
+    EXPECT_FALSE(second.Open(dir));
+    EXPECT_NE(second.OpenError().find("in use by another Snowlane game"), std::string::npos) << second.OpenError();
+}
+
 } // namespace
 } // namespace snow::test

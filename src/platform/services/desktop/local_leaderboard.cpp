@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/diagnostics/log.h"
+#include "platform/diagnostics/shown_text.h"
 #include "platform/storage/bounded_read.h"
 
 namespace snow {
@@ -36,6 +39,78 @@ bool ParseBoard(const nlohmann::json& list, std::vector<LeaderboardEntry>& out) 
     return true;
 }
 
+/// The file's boards as they stand in it, a name given twice included (a JSON object keeps only the last of
+/// them, which would drop the other without a word).
+struct FileBoards {
+    std::vector<std::pair<std::string, nlohmann::json>> boards;
+    std::vector<std::string> twice;      ///< board names given more than once
+    std::vector<std::string> unreadable; ///< boards that are not what this class writes
+    bool whole = false;                  ///< a JSON object of at most kMaxBoards names
+};
+
+FileBoards ParseFile(const std::string& text) {
+    FileBoards file;
+    std::vector<std::set<std::string>> keys; // of each object being read, innermost last
+    std::string member;
+    bool memberTwice = false; // a key inside the board being read is given twice
+    const auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            keys.emplace_back();
+        } else if (event == Event::key) {
+            const std::string& name = parsed.get_ref<const std::string&>();
+            const bool fresh = keys.back().insert(name).second;
+            if (depth == 1) {
+                member = name;
+                memberTwice = false;
+                if (!fresh) {
+                    file.twice.push_back(name);
+                }
+            } else if (!fresh) {
+                memberTwice = true;
+            }
+        } else if (depth == 1 && (event == Event::value || event == Event::array_end || event == Event::object_end)) {
+            file.boards.emplace_back(member, memberTwice ? nlohmann::json() : parsed);
+        }
+        if (event == Event::object_end) {
+            keys.pop_back();
+        }
+        return true;
+    };
+    const nlohmann::json doc = nlohmann::json::parse(text, callback, false);
+    file.whole = !doc.is_discarded() && doc.is_object() && file.boards.size() <= LocalLeaderboard::kMaxBoards;
+    return file;
+}
+
+/// One board made of two copies of it: the best distinct scores of both, each with the earlier day.
+void Merge(std::vector<LeaderboardEntry>& into, const std::vector<LeaderboardEntry>& more) {
+    for (const LeaderboardEntry& e : more) {
+        const auto same = std::find_if(into.begin(), into.end(), [&](const auto& had) { return had.score == e.score; });
+        if (same == into.end()) {
+            into.push_back(e);
+        } else if (e.date < same->date) {
+            same->date = e.date;
+        }
+    }
+    std::stable_sort(into.begin(), into.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
+    if (into.size() > LocalLeaderboard::kMaxEntries) {
+        into.resize(LocalLeaderboard::kMaxEntries);
+    }
+}
+
+// Names in a warning are cut, and at most a few are listed: a hostile file must not make a huge log line.
+std::string ListNames(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 4;
+    std::string out;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) {
+        out += (i == 0 ? "\"" : ", \"") + ShownText(names[i], 40) + "\"";
+    }
+    if (names.size() > kShown) {
+        out += " and " + std::to_string(names.size() - kShown) + " more";
+    }
+    return out;
+}
+
 } // namespace
 
 std::string LocalDate() {
@@ -52,6 +127,7 @@ LocalLeaderboard::LocalLeaderboard(Trace& trace, std::function<std::string()> to
 
 void LocalLeaderboard::Open(const std::string& dataDir) {
     m_boards.clear();
+    m_lastSaveError = 0;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     m_path = (fs::path(dataDir) / "leaderboard.json").string();
@@ -71,19 +147,35 @@ void LocalLeaderboard::Read() {
     if (status == ReadStatus::Missing) {
         return;
     }
-    bool ok = false;
+    FileBoards file;
     if (status == ReadStatus::Ok) {
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        ok = !doc.is_discarded() && doc.is_object() && doc.size() <= kMaxBoards;
-        for (auto it = ok ? doc.begin() : doc.end(); ok && it != doc.end(); ++it) {
-            ok = it.key().size() <= kMaxNameBytes && ParseBoard(it.value(), m_boards[it.key()]);
+        file = ParseFile(text);
+    }
+    if (file.whole) {
+        for (auto& [name, list] : file.boards) {
+            std::vector<LeaderboardEntry> entries;
+            if (name.size() > kMaxNameBytes || !ParseBoard(list, entries)) {
+                file.unreadable.push_back(name);
+                continue;
+            }
+            Merge(m_boards[name], entries);
+        }
+        if (file.twice.empty() && file.unreadable.empty()) {
+            return;
         }
     }
-    if (ok) {
-        return;
+    if (!file.whole) {
+        m_boards.clear();
     }
-    m_boards.clear();
-    const std::string why = status == ReadStatus::Ok ? "is corrupt" : ReadStatusText(status, kMaxFileBytes);
+    // As the preferences do: the player's file is never lost, and what can be kept of it is kept.
+    std::string kept;
+    if (file.whole) {
+        kept = (file.twice.empty() ? "" : "; it names " + ListNames(file.twice) + " more than once") +
+               (file.unreadable.empty() ? "" : "; " + ListNames(file.unreadable) + " cannot be read");
+    }
+    const std::string why = status != ReadStatus::Ok ? ReadStatusText(status, kMaxFileBytes)
+                            : file.whole             ? "is not as the game writes it" + kept
+                                                     : "is corrupt";
     std::string aside;
     if (!AtomicFile::KeepAside(m_path, aside)) {
         Log::Warning("LocalLeaderboard: " + m_path + " " + why +
@@ -91,7 +183,9 @@ void LocalLeaderboard::Read() {
         m_path.clear();
         return;
     }
-    Log::Warning("LocalLeaderboard: " + m_path + " " + why + "; kept it as " + aside + " and started afresh");
+    Log::Warning(
+        "LocalLeaderboard: " + m_path + " " + why + "; kept it as " + aside +
+        (file.whole ? " and kept the boards that could be read, the best of every copy" : " and started afresh"));
 }
 
 void LocalLeaderboard::SubmitScore(std::string_view board, int64_t score) {
@@ -140,8 +234,17 @@ void LocalLeaderboard::Save() {
         saved = false;
     }
     if (!saved || !m_file.Commit()) {
-        Log::Warning("LocalLeaderboard: could not save " + m_path + " (" + AtomicFile::ReasonText(m_file.Error()) +
-                     ")");
+        // Once per reason, as the preferences do: a full disk must not add a warning to every finished run.
+        const int error = m_file.Error();
+        if (error != m_lastSaveError) {
+            m_lastSaveError = error;
+            Log::Warning("LocalLeaderboard: could not save " + m_path + " (" + AtomicFile::ReasonText(error) + ")");
+        }
+        return;
+    }
+    if (m_lastSaveError != 0) {
+        m_lastSaveError = 0;
+        Log::Info("LocalLeaderboard: saving to " + m_path + " works again");
     }
 }
 

@@ -15,7 +15,8 @@ class Trace;
 /// The desktop's leaderboard: the best scores of each board with the date each was first reached, kept in
 /// `<data dir>/leaderboard.json` and saved after every change with the same atomic replacement as the
 /// preferences. A file that cannot be read is kept aside (`leaderboard.json.corrupt`) with one warning and the
-/// boards start empty. Without a data dir the boards live in memory only.
+/// boards start empty; one that is partly readable (a board that is not as this class writes it, a name given
+/// twice) is kept aside the same way, keeping the boards that can be read and the best of every copy of one. Without a data dir the boards live in memory only.
 ///
 /// The title screen submits the stored high score every time it shows, so a score already on a board is not
 /// listed twice: the board lists the distinct best scores, each with the day it was first reached. Scores of 0 and
@@ -47,6 +48,7 @@ private:
     std::map<std::string, std::vector<LeaderboardEntry>, std::less<>> m_boards;
     std::string m_path;
     AtomicFile m_file;
+    int m_lastSaveError = 0; ///< the errno of the last failed save, 0 while saves work
 };
 
 /// Today's date in the local calendar, "YYYY-MM-DD".

@@ -5,6 +5,7 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/diagnostics/png_encoder.h"
+#include "platform/diagnostics/shown_text.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/atomic_file.h"
 
@@ -38,7 +39,9 @@ void ScreenImage::ReadPixels(int x, int y, int width, int height, int destX, int
     }
 }
 
-std::vector<uint8_t> ScreenImage::EncodeToPng() const { return EncodePngRgb(m_pixels.data(), m_width, m_height); }
+std::vector<uint8_t> ScreenImage::EncodeToPng() const {
+    return EncodePngRgb(m_pixels.data(), m_width, m_height);
+}
 
 Screen::Vec2Int Screen::Size() {
     Vec2Int size{kVirtualWidth, kVirtualHeight};
@@ -50,13 +53,13 @@ Screen::Vec2Int Screen::Size() {
 
 bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     AtomicFile file;
-    bool ok = file.SetTarget(path) && file.Begin();
+    bool ok = file.SetTarget(path, AtomicFile::Replaces::OnlyARegularFile) && file.Begin();
     if (ok && !file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
         file.Abort();
         ok = false;
     }
     if (!ok || !file.Commit()) {
-        Log::Warning("could not write " + path + " (" + AtomicFile::ReasonText(file.Error()) + ")");
+        Log::Warning("could not write " + ShownText(path) + " (" + AtomicFile::ReasonText(file.Error()) + ")");
         return false;
     }
     return true;

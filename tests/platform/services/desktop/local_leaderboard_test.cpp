@@ -86,6 +86,96 @@ TEST(LocalLeaderboard, SavesEachChangeAndReadsItBack) {
     EXPECT_EQ(files, std::vector<std::string>{"leaderboard.json"});
 }
 
+TEST(LocalLeaderboard, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
+    const std::string dir = FreshTestDir();
+    Board b;
+    b.board.Open(dir);
+    LogCapture log;
+    fs::remove_all(dir);
+    for (int64_t score = 1; score <= 10; ++score) {
+        b.board.SubmitScore("highscore", score);
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1) << "ten failed saves, one reason";
+    EXPECT_NE(log.lines[0].message.find("No such file"), std::string::npos) << log.lines[0].message;
+    WriteFile(dir, "a file where the folder was");
+    b.board.SubmitScore("highscore", 11);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "a new reason is worth a new line";
+    fs::remove(dir);
+    fs::create_directories(dir);
+    b.board.SubmitScore("highscore", 12);
+    EXPECT_TRUE(log.Contains("works again"));
+    Board again;
+    again.board.Open(dir);
+    EXPECT_EQ(again.Best(), (Scores{12, 11, 10, 9, 8, 7, 6, 5, 4, 3}));
+}
+
+struct PartlyReadableCase : NamedCase {
+    std::string text;
+    Scores kept;
+    const char* says;
+};
+
+class LocalLeaderboardPartlyReadable : public ::testing::TestWithParam<PartlyReadableCase> {};
+
+// A name given twice once kept only the last board without a word: like the preferences, the file is kept aside
+// with one warning and what can be kept is kept.
+TEST_P(LocalLeaderboardPartlyReadable, KeepsTheFileAsideWithOneWarningAndKeepsWhatCanBeKept) {
+    const std::string dir = FreshTestDir();
+    const std::string path = dir + "/leaderboard.json";
+    WriteFile(path, GetParam().text);
+    LogCapture log;
+    Board b;
+    b.board.Open(dir);
+    EXPECT_EQ(b.Best(), GetParam().kept);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(GetParam().says)) << log.lines[0].message;
+    EXPECT_EQ(ReadFile(path + ".corrupt"), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LocalLeaderboardPartlyReadable,
+    ::testing::Values(
+        PartlyReadableCase{
+            {"BoardNamedTwice"},
+            R"({"highscore": [{"score": 90, "date": "2026-01-05"}, {"score": 40, "date": "2026-01-02"}],)"
+            R"( "highscore": [{"score": 70, "date": "2026-01-03"}, {"score": 40, "date": "2026-01-01"}]})",
+            Scores{90, 70, 40},
+            R"(names "highscore" more than once)"},
+        PartlyReadableCase{{"KeyTwiceInAnEntry"},
+                           R"({"highscore": [{"score": 90, "score": 95, "date": "2026-01-05"}],)"
+                           R"( "other": [{"score": 5, "date": "2026-01-01"}]})",
+                           Scores{},
+                           R"("highscore" cannot be read)"},
+        PartlyReadableCase{{"OneBoardBadTheOtherFine"},
+                           R"({"weekly": [{"score": "12", "date": "2026-01-01"}],)"
+                           R"( "highscore": [{"score": 30, "date": "2026-01-01"}]})",
+                           Scores{30},
+                           R"("weekly" cannot be read)"}),
+    CaseName{});
+
+TEST(LocalLeaderboard, TwoCopiesOfABoardKeepTheEarlierDayOfAScoreAndTheTenBest) {
+    const std::string dir = FreshTestDir();
+    std::string first = R"({"highscore": [)";
+    std::string second = R"("highscore": [)";
+    for (int i = 0; i < 10; ++i) {
+        first += std::string(i ? "," : "") + R"({"score": )" + std::to_string(10 + i) + R"(, "date": "2026-02-01"})";
+        second += std::string(i ? "," : "") + R"({"score": )" + std::to_string(15 + i) + R"(, "date": "2026-01-01"})";
+    }
+    WriteFile(dir + "/leaderboard.json", first + "], " + second + "]}");
+    LogCapture log;
+    Board b;
+    b.board.Open(dir);
+    EXPECT_EQ(b.Best(), (Scores{24, 23, 22, 21, 20, 19, 18, 17, 16, 15}));
+    std::vector<LeaderboardEntry> entries;
+    b.board.TopScores("highscore", entries);
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.back().date, "2026-01-01") << "15 stands in both; the earlier day is when it was first reached";
+    b.board.SubmitScore("highscore", 30);
+    Board again;
+    again.board.Open(dir);
+    EXPECT_EQ(again.Best().front(), 30) << "saved as one board";
+}
+
 struct BadFile {
     std::string name;
     std::string text;
@@ -114,12 +204,12 @@ TEST_P(LocalLeaderboardRecovery, SetsBadFileAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LocalLeaderboardRecovery,
-    ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"},
-                      BadFile{"NotAnObject", "[1, 2, 3]"},
+    ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"}, BadFile{"NotAnObject", "[1, 2, 3]"},
                       BadFile{"ScoreAsText", R"({"highscore": [{"score": "12", "date": "2026-01-01"}]})"},
                       BadFile{"BadDate", R"({"highscore": [{"score": 12, "date": "yesterday"}]})"},
                       BadFile{"ExtraField", R"({"highscore": [{"score": 12, "date": "2026-01-01", "x": 1}]})"},
-                      BadFile{"ElevenEntries", [] {
+                      BadFile{"ElevenEntries",
+                              [] {
                                   std::string list = R"({"highscore": [)";
                                   for (int i = 0; i < 11; ++i) {
                                       list += std::string(i ? "," : "") + R"({"score": 1, "date": "2026-01-01"})";
