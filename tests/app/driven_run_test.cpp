@@ -54,7 +54,8 @@ struct DrivenCase {
 
 class DrivenRunData : public ::testing::TestWithParam<DrivenCase> {};
 
-TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
+// Leaves the players saves alone.
+TEST_P(DrivenRunData, LeavesSavesAlone) {
     const DrivenCase& c = GetParam();
     const std::string root = FreshTestDir();
     DataHome home(root);
@@ -101,7 +102,7 @@ TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, DrivenRunData,
+INSTANTIATE_TEST_SUITE_P(, DrivenRunData,
                          ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
                                            DrivenCase{"WindowScript", true, false, false, false, false},
                                            DrivenCase{"HeadlessBot", false, true, true, false, false},

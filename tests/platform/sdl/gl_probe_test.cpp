@@ -74,7 +74,7 @@ struct CacheTextCase : NamedCase {
 class GlCacheContent : public testing::TestWithParam<CacheTextCase> {};
 
 // Anything but what the game itself writes is no answer, and the next start asks the driver again.
-TEST_P(GlCacheContent, NotAsTheGameWritesItIsNoAnswer) {
+TEST_P(GlCacheContent, IsNoAnswer) {
     const std::string dir = FreshTestDir(GetParam().name);
     const std::string driver = dir + "/fake_dri.so";
     WriteFile(driver, "v1");
@@ -95,7 +95,7 @@ TEST_P(GlCacheContent, NotAsTheGameWritesItIsNoAnswer) {
 const std::string kHead = "snowlane gl probe 1\ndisplay x11|:1|\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, GlCacheContent,
+    , GlCacheContent,
     testing::Values(CacheTextCase{{"GpuNameWithoutDriverFiles"}, kHead + "renderer NVIDIA GeForce RTX 4090\n"},
                     CacheTextCase{{"EscapeBytesInTheName"}, kHead + "DRIVER\nrenderer \x1b]0;owned\x07\x1b[2J\n"},
                     CacheTextCase{{"OverlongName"}, kHead + "DRIVER\nrenderer " + std::string(300, 'x') + "\n"},
@@ -134,7 +134,8 @@ protected:
     std::string m_text;
 };
 
-TEST_F(GlCacheFile, IsTrustedOnlyAsARegularFileThatOnlyThePlayerMayWrite) {
+// Is trusted only as a regular file that only the player may write.
+TEST_F(GlCacheFile, TrustedOnlyIfThePlayersOwn) {
     WriteFile(m_cache, m_text);
     ::chmod(m_cache.c_str(), 0600);
     ASSERT_EQ(ProbeGl(m_config).source, GlProbeResult::Source::Cache) << "the game's own cache is used";
@@ -199,7 +200,7 @@ TEST_F(GlProbeChild, AsksOnceAndThenAnswersFromTheCache) {
 
 // The cache was once written through a symlink planted at its temporary name, overwriting a file outside the cache
 // folder; a link at the cache's own name is replaced, never followed.
-TEST_F(GlProbeChild, WritesTheCacheThroughNoLinkPlantedInItsFolder) {
+TEST_F(GlProbeChild, WritesTheCacheThroughNoLink) {
     std::filesystem::create_directories(m_config.cacheDir);
     const std::string outside = m_config.cacheDir + "/../outside.txt";
     WriteFile(outside, "precious");

@@ -304,7 +304,7 @@ struct LockPlantCase : NamedCase {
 class PreferenceLockFile : public testing::TestWithParam<LockPlantCase> {};
 
 // Each of these once turned the lock off without a word, and two games then ran on one folder.
-TEST_P(PreferenceLockFile, AnythingButARegularFileRefusesTheStartNamingIt) {
+TEST_P(PreferenceLockFile, NonFileRefusesStart) {
     const std::string dir = FreshTestDir();
     const std::string outside = FreshTestDir("outside") + "/victim.txt";
     WriteFile(outside, "precious");
@@ -325,7 +325,7 @@ TEST_P(PreferenceLockFile, AnythingButARegularFileRefusesTheStartNamingIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Plants, PreferenceLockFile,
+    , PreferenceLockFile,
     testing::Values(
         LockPlantCase{{"Symlink"},
                       [](const std::string& lock, const std::string& outside) { fs::create_symlink(outside, lock); },

@@ -86,7 +86,8 @@ TEST(LocalLeaderboard, SavesEachChangeAndReadsItBack) {
     EXPECT_EQ(files, std::vector<std::string>{"leaderboard.json"});
 }
 
-TEST(LocalLeaderboard, AFailingSaveSaysWhyOnceAndAgainOnlyWhenTheReasonChanges) {
+// A failing save says why once and again only when the reason changes.
+TEST(LocalLeaderboard, AFailingSaveSaysWhyOnce) {
     const std::string dir = FreshTestDir();
     Board b;
     b.board.Open(dir);
@@ -119,7 +120,7 @@ class LocalLeaderboardPartlyReadable : public ::testing::TestWithParam<PartlyRea
 
 // A name given twice once kept only the last board without a word: like the preferences, the file is kept aside
 // with one warning and what can be kept is kept.
-TEST_P(LocalLeaderboardPartlyReadable, KeepsTheFileAsideWithOneWarningAndKeepsWhatCanBeKept) {
+TEST_P(LocalLeaderboardPartlyReadable, KeepsTheRest) {
     const std::string dir = FreshTestDir();
     const std::string path = dir + "/leaderboard.json";
     WriteFile(path, GetParam().text);
@@ -133,27 +134,28 @@ TEST_P(LocalLeaderboardPartlyReadable, KeepsTheFileAsideWithOneWarningAndKeepsWh
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LocalLeaderboardPartlyReadable,
+    , LocalLeaderboardPartlyReadable,
     ::testing::Values(
         PartlyReadableCase{
-            {"BoardNamedTwice"},
+            {"BoardTwice"},
             R"({"highscore": [{"score": 90, "date": "2026-01-05"}, {"score": 40, "date": "2026-01-02"}],)"
             R"( "highscore": [{"score": 70, "date": "2026-01-03"}, {"score": 40, "date": "2026-01-01"}]})",
             Scores{90, 70, 40},
             R"(names "highscore" more than once)"},
-        PartlyReadableCase{{"KeyTwiceInAnEntry"},
+        PartlyReadableCase{{"KeyTwice"},
                            R"({"highscore": [{"score": 90, "score": 95, "date": "2026-01-05"}],)"
                            R"( "other": [{"score": 5, "date": "2026-01-01"}]})",
                            Scores{},
                            R"("highscore" cannot be read)"},
-        PartlyReadableCase{{"OneBoardBadTheOtherFine"},
+        PartlyReadableCase{{"OneBoardBad"},
                            R"({"weekly": [{"score": "12", "date": "2026-01-01"}],)"
                            R"( "highscore": [{"score": 30, "date": "2026-01-01"}]})",
                            Scores{30},
                            R"("weekly" cannot be read)"}),
     CaseName{});
 
-TEST(LocalLeaderboard, TwoCopiesOfABoardKeepTheEarlierDayOfAScoreAndTheTenBest) {
+// Two copies of a board keep the earlier day of a score and the ten best.
+TEST(LocalLeaderboard, TwoCopiesKeepTheEarlierDay) {
     const std::string dir = FreshTestDir();
     std::string first = R"({"highscore": [)";
     std::string second = R"("highscore": [)";
