@@ -207,11 +207,13 @@ std::string VersionText() {
 }
 
 namespace {
+// A relative XDG folder is not one (the base directory rules say to ignore it), nor is a relative home: either
+// would put the game's files wherever it happened to be started.
 std::string XdgDir(const char* variable, const char* underHome, const char* fallback) {
-    if (const char* xdg = std::getenv(variable); xdg && *xdg) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') {
         return std::string(xdg) + "/snowlane";
     }
-    if (const char* home = std::getenv("HOME"); home && *home) {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
         return std::string(home) + underHome;
     }
     return fallback;
@@ -222,9 +224,8 @@ std::string DefaultDataDir() {
     return XdgDir("XDG_DATA_HOME", "/.local/share/snowlane", ".snowlane");
 }
 
-std::string DefaultCacheDir() {
-    return XdgDir("XDG_CACHE_HOME", "/.cache/snowlane", ".snowlane-cache");
-}
+// Without a home there is no cache: what would go there (the shared picture, the renderer's probe) is done without.
+std::string DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", "/.cache/snowlane", ""); }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;

@@ -11,6 +11,7 @@
 #include "platform/diagnostics/log.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/scene_object.h"
+#include "platform/services/desktop/share_notice.h"
 #include "platform/time/tween.h"
 #include "platform/ui/ui.h"
 #include "run/cc_cloud_paralax.h"
@@ -87,6 +88,7 @@ void MainMenuScene::reflect(Reflector& r) {
     r.field("defaultsprite", defaultsprite);
     r.field("leftmove", leftmove);
     r.field("Rightmove", Rightmove);
+    r.field("ratingWaits", m_ratingWaits);
     r.handler("StartTheGame", &MainMenuScene::StartTheGame);
     r.handler("OnLeftPress", &MainMenuScene::OnLeftPress);
     r.handler("OnRightPress", &MainMenuScene::OnRightPress);
@@ -351,6 +353,41 @@ void MainMenuScene::OnGameOverPlayButtonPress() {
     if (MenuManager* menus = MenuManager::Instance()) {
         menus->PopMenu();
         menus->PushMenu(GameState::MainMenuScene);
+    }
+}
+
+void MainMenuScene::OnEnable() {
+    if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
+        notice->UseCompactPlace(true);
+    }
+}
+
+void MainMenuScene::OnDisable() {
+    if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
+        notice->UseCompactPlace(false);
+    }
+}
+
+void MainMenuScene::AskForRating() {
+    m_ratingWaits = true;
+    AskForRatingIfClear();
+}
+
+void MainMenuScene::OnFrame() {
+    BaseMenu::OnFrame(); // the back key
+    if (m_ratingWaits) {
+        AskForRatingIfClear();
+    }
+}
+
+void MainMenuScene::AskForRatingIfClear() {
+    // A popup over a full-screen advertisement would cover its close and skip buttons and take its taps.
+    if (AdsCallerManager::FullScreenAdShowing()) {
+        return;
+    }
+    m_ratingWaits = false;
+    if (MenuManager* menus = MenuManager::Instance()) {
+        menus->PushMenu(GameState::RateUs);
     }
 }
 

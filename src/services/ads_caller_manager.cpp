@@ -226,6 +226,11 @@ bool AdsCallerManager::ShowVideoIfReady() {
     return true;
 }
 
+bool AdsCallerManager::FullScreenAdShowing() {
+    Engine& e = Engine::Get();
+    return e.GetAds().FullScreenShowing() || e.GetVideoAds().FullScreenShowing();
+}
+
 void AdsCallerManager::LevelCompleteAdCall() {
     if (NoAdsPurchased()) {
         return;

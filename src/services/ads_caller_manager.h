@@ -27,6 +27,8 @@ public:
     /// The full-screen advertisement after a run: the interstitial, else the "video" placement.
     void LevelCompleteAdCall();
     void LevelFailedAdCall();
+    /// Whether a full-screen advertisement (an interstitial or a video) covers the game now.
+    [[nodiscard]] static bool FullScreenAdShowing();
     void PauseAdCall();
     void IntestritialAdCall();
     void LoadAdCall();

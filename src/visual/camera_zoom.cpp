@@ -49,6 +49,17 @@ void CameraZoom::ZoomOut() {
     doZoomIn = false;
 }
 
+void CameraZoom::Home() {
+    // Before its first frame the camera has not moved yet and the home values are not taken.
+    if (HasStarted()) {
+        if (Camera* camera = cache_camera.Get()) {
+            Object().SetPosition(initialPos);
+            camera->orthographicSize = initialvalue;
+        }
+    }
+    Object().GetScene().DestroyComponent(this);
+}
+
 void CameraZoom::OnFirstFrame() {
     cache_camera = Object().GetComponent<Camera>();
     initialvalue = cache_camera ? cache_camera->orthographicSize : 0.0f;

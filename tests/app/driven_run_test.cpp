@@ -54,8 +54,7 @@ struct DrivenCase {
 
 class DrivenRunData : public ::testing::TestWithParam<DrivenCase> {};
 
-// Leaves the players saves alone.
-TEST_P(DrivenRunData, LeavesSavesAlone) {
+TEST_P(DrivenRunData, LeavesThePlayersSavesAlone) {
     const DrivenCase& c = GetParam();
     const std::string root = FreshTestDir();
     DataHome home(root);
@@ -102,7 +101,8 @@ TEST_P(DrivenRunData, LeavesSavesAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, DrivenRunData,
+INSTANTIATE_TEST_SUITE_P(
+    , DrivenRunData,
                          ::testing::Values(DrivenCase{"HeadlessScript", true, false, true, false, false},
                                            DrivenCase{"WindowScript", true, false, false, false, false},
                                            DrivenCase{"HeadlessBot", false, true, true, false, false},

@@ -152,7 +152,7 @@ TEST_P(RecordedWords, ReadBackAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , RecordedWords,
+    Names, RecordedWords,
     testing::Values(HostileWord{{"CarriageReturn"}, "Root/A\rB"}, HostileWord{{"TrailingCarriageReturn"}, "Coins\r"},
                     HostileWord{{"LineFeedInjectingACall"}, "x 1\n0 call MenuManager.PushMenu StoreScene"},
                     HostileWord{{"Nul"}, std::string("a\0b", 3)}, HostileWord{{"Tab"}, "a\tb"},
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A script line as long as a script line may be records as a longer line (its time in full, its word quoted),
 // which must still read back.
-TEST(InputRecord, TheLongestLineReadsBack) {
+TEST(InputRecord, TheLongestScriptLineRecordsAsALineThatReadsBack) {
     const std::string line = "10 dump \"" + std::string(4096 - 10, '\\') + "\"";
     ASSERT_EQ(line.size(), 4096u);
     const ScriptParseResult script = ParseScript(line + "\n", "long.txt");
@@ -203,7 +203,7 @@ private:
 };
 
 // A write that fails warns at once and the end says the record is incomplete.
-TEST(InputRecord, AFailedWriteWarnsAtOnce) {
+TEST(InputRecord, AFailedWriteWarnsAndFailsTheRun) {
     for (const size_t room : {size_t{0}, size_t{200}}) {
         FullDisk disk(room);
         std::ostream out(&disk);
@@ -236,7 +236,7 @@ TEST(InputRecord, AFailedWriteWarnsAtOnce) {
 
 #ifdef SNOWLANE_GAME_BINARY
 // The whole way: a recording to a device that is always full ends the run with code 3 and a warning.
-TEST(InputRecord, AnUnwritableRecordEndsWithThree) {
+TEST(InputRecord, ARecordThatCannotBeWrittenEndsTheRunWithCodeThree) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
     }
@@ -261,7 +261,7 @@ struct SameFileCase : NamedCase {
 class RunInputFiles : public testing::TestWithParam<SameFileCase> {};
 
 // Opening the trace or the record empties the file: one that is also the script was gone before it was read.
-TEST_P(RunInputFiles, SharedFileRefused) {
+TEST_P(RunInputFiles, OneFileForTwoUsesIsRefused) {
     const std::string dir = FreshTestDir();
     WriteFile(dir + "/s.txt", "1 quit\n");
     std::filesystem::create_symlink(dir + "/s.txt", dir + "/alias.txt");

@@ -1,3 +1,4 @@
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,11 @@
 #include "audio/sound_manager.h"
 #include "core/game_manager.h"
 #include "menus/menu_manager.h"
+#include "game_components.h"
+#include "platform/assets/scene_loader.h"
 #include "platform/diagnostics/log.h"
 #include "support/headless_scene.h"
+#include "support/test_dir.h"
 
 namespace snow::test {
 namespace {
@@ -130,6 +134,36 @@ TEST(Singleton, MenuManagerLooksAfterDestroy) {
     EXPECT_EQ(created->Object().Name(), "(singleton) MenuManager");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(GameManager::Instance(), s.Get<GameManager>("GM")) << "and the game manager is still there";
+}
+
+TEST(Singleton, AGameSceneWithoutItsManagersLoadsAndGetsEachOnFirstUse) {
+    const std::string dir = FreshTestDir();
+    std::ofstream(dir + "/scene.json") << R"({"scene": "Bare", "settings": {"storePageUrl": "https://example.org/s"},
+        "objects": [{"name": "Root", "tag": "Root", "components": [{"type": "Canvas"}]}]})";
+    HeadlessScene s;
+    const SceneLoadResult loaded = LoadScene(s.GetEngine(), dir + "/scene.json", GameSceneRequirements());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    LogCapture log;
+    struct Made {
+        const char* type;
+        SceneObject* object;
+    };
+    for (const Made m : {Made{"SoundManager", SoundManager::Instance() ? &SoundManager::Instance()->Object() : nullptr},
+                         Made{"GameManager", GameManager::Instance() ? &GameManager::Instance()->Object() : nullptr},
+                         Made{"MenuManager", MenuManager::Instance() ? &MenuManager::Instance()->Object() : nullptr},
+                         Made{"ParticleManager",
+                              ParticleManager::Instance() ? &ParticleManager::Instance()->Object() : nullptr}}) {
+        ASSERT_NE(m.object, nullptr) << m.type;
+        EXPECT_EQ(m.object->Name(), std::string("(singleton) ") + m.type);
+        EXPECT_EQ(log.CountContaining(std::string("[Singleton] An instance of ") + m.type + " is needed in the scene"),
+                  1)
+            << m.type;
+    }
+    // A menu manager made so has no screens: showing one is the menu manager's reported error, and nothing else.
+    MenuManager::Instance()->PushMenu(GameState::StoreScene);
+    EXPECT_EQ(log.CountContaining("no screen is registered for StoreScene"), 1);
+    s.Step(30);
+    EXPECT_EQ(SoundManager::Instance(), SoundManager::Instance());
 }
 
 } // namespace

@@ -281,20 +281,21 @@ INSTANTIATE_TEST_SUITE_P(, RunPauseKeys,
                                            PauseKeyCase{"LosingFocusAgainNeverResumes", {Key::P, Key::Pause}, true}),
                          CaseName{});
 
-TEST(RunPause, EscapeAfterTheWreckChangesNothing) {
+// Nothing is left to pause once the vehicle is wrecked; on the game-over panel Escape is its Menu button.
+TEST(RunPause, EscapeAfterTheWreckPausesNothingAndThePanelTakesItAsMenu) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.Ship()->Dead();
     s.Frames(1);
-    TapKey(s, Key::Escape);
-    EXPECT_FALSE(s.Shown("PauseMenu")) << "no pause while the vehicle explodes";
-    s.Seconds(1.6);
-    ASSERT_TRUE(s.Shown("GameOverPopUp"));
     const std::vector<GameState> stack = s.Stack();
     TapKey(s, Key::Escape);
+    EXPECT_FALSE(s.Shown("PauseMenu")) << "no pause while the vehicle explodes";
     EXPECT_EQ(s.Stack(), stack);
+    s.Seconds(1.6);
+    ASSERT_TRUE(s.Shown("GameOverPopUp"));
     EXPECT_FALSE(s.Shown("PauseMenu"));
-    EXPECT_TRUE(s.Shown("GameOverPopUp"));
+    TapKey(s, Key::Escape);
+    EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
 }
 
 TEST(RunPause, ExitWhilePausedGoesToTheTitleWithTheBanner) {

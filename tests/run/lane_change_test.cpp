@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/time/tween.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "run/main_menu_scene.h"
 #include "run_session.h"
 #include "support/case_name.h"
@@ -90,6 +92,28 @@ TEST(LaneChangeRightThenLeft, ReversesTheRightTween) {
     EXPECT_FALSE(LaneTween(s.Vehicle(), 0)->IsPlaying());
     EXPECT_TRUE(LaneTween(s.Vehicle(), 1)->IsPlaying());
     EXPECT_FALSE(LaneTween(s.Vehicle(), 1)->IsForward());
+}
+
+// A finger held on an arrow: the vehicle sets off when the finger goes down, and the lift adds no second change.
+TEST(LaneButtons, ActWhenTheFingerGoesDown) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.StopWaves();
+    InputState& input = s.GetEngine().GetInput();
+    const Vec2 arrow = s.GetEngine().GetUi().ScreenPointOf(*s.InRun("HUD/LaneLeft"));
+    input.PushPointer({PointerEvent::Type::Down, arrow});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 1);
+    EXPECT_TRUE(LaneTween(s.Vehicle(), 0)->IsPlaying());
+    s.Seconds(0.5);
+    input.PushPointer({PointerEvent::Type::Up, arrow});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 1);
+    EXPECT_EQ(s.Run()->Num, 1);
+    const Vec2 right = s.GetEngine().GetUi().ScreenPointOf(*s.InRun("HUD/LaneRight"));
+    input.PushPointer({PointerEvent::Type::Down, right});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 0) << "the other arrow brings it back as its finger lands";
 }
 
 // ---- how long a lane change takes ----

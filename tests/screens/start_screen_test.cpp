@@ -236,24 +236,29 @@ TEST(TitleBestAndPurse, FollowBestAndCoins) {
 
 // ---- keys and buttons ----
 
-TEST(TitleBackKey, EscapeShowsTheQuitPopupAndNothingElse) {
+// The first Escape asks whether to quit, the second answers Stay (the question is on top then).
+TEST(TitleBackKey, EscapeShowsTheQuitPopupAndAgainClosesIt) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
+    s.Find(kAdfree)->SetActive(false);
     ASSERT_FALSE(s.IsShown(kQuit));
-    const bool adfreeBefore = s.IsShown(kAdfree);
     const size_t mark = s.Mark();
-    for (int press = 1; press <= 2; ++press) {
+    for (int press = 1; press <= 4; ++press) {
         s.GetEngine().GetInput().PressKey(Key::Escape);
         s.Session().RunFrames(1);
         s.GetEngine().GetInput().ReleaseKey(Key::Escape);
         s.Session().RunFrames(1);
-        EXPECT_TRUE(s.IsShown(kQuit)) << "after press " << press;
+        EXPECT_EQ(s.IsShown(kQuit), press % 2 == 1) << "after press " << press;
     }
     EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
     EXPECT_FALSE(s.IsShown("Root/ExitPanel"));
-    EXPECT_EQ(s.IsShown(kAdfree), adfreeBefore);
+    EXPECT_FALSE(s.IsShown(kAdfree));
     EXPECT_FALSE(s.IsShown(kCredit));
-    EXPECT_TRUE(s.Since(mark).empty()) << "no navigation, sound, preference or platform request: " << s.Since(mark)[0];
+    EXPECT_FALSE(s.Session().Finished());
+    for (const std::string& line : s.Since(mark)) {
+        EXPECT_NE(line.find(R"("ev":"click","button":"Root/TitleScreen/quitPopUp/StayButton")"), std::string::npos)
+            << "nothing but the Stay clicks: " << line;
+    }
 }
 
 TEST(TitleQuitPopup, StayHidesItAndQuitAsksThePlatformToClose) {

@@ -1,5 +1,6 @@
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -210,11 +211,38 @@ TEST(StoreScreen, TheBalanceFollowsTheCoins) {
     Text* balance = s.Store()->totalCoin.Get();
     ASSERT_NE(balance, nullptr);
     EXPECT_EQ(balance->Value(), "120");
-    for (int32_t coins : {777, 0, 2147483647}) {
+    // Grouped by thousands, as the prices are.
+    for (const auto& [coins, shown] : std::vector<std::pair<int32_t, std::string>>{
+             {777, "777"}, {0, "0"}, {5000, "5,000"}, {2147483647, "2,147,483,647"}}) {
         Prefs::SetInt(pref::kCoins, coins);
         s.Session().RunFrames(1);
-        EXPECT_EQ(balance->Value(), std::to_string(coins));
+        EXPECT_EQ(balance->Value(), shown);
     }
+}
+
+TEST(StoreScreen, ABalanceOfAPriceReadsAsThatPrice) {
+    StoreSession s;
+    ASSERT_TRUE(s.Open({{pref::kCoins, 0}}));
+    Text* balance = s.Store()->totalCoin.Get();
+    ASSERT_NE(balance, nullptr);
+    int prices = 0;
+    s.GetEngine().GetScene().ForEach([&](SceneObject* o) {
+        if (o->Name() != "Price" || o->Path().rfind("Root/StoreScreen/Grid/", 0) != 0) {
+            return;
+        }
+        const std::string price = o->GetComponent<Text>()->Value();
+        std::string digits;
+        for (const char c : price) {
+            if (c != ',') {
+                digits += c;
+            }
+        }
+        Prefs::SetInt(pref::kCoins, std::stoi(digits));
+        s.Session().RunFrames(1);
+        EXPECT_EQ(balance->Value(), price) << o->Path();
+        ++prices;
+    });
+    EXPECT_EQ(prices, 5) << "boats two to six";
 }
 
 // OnBoatSelected chooses by number, without tests or armour.

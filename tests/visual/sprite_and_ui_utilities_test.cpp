@@ -211,6 +211,43 @@ TEST(UITextTypeWriter, TypesOneCharacterAtATime) {
     EXPECT_EQ(Shown(s), "abc");
 }
 
+// A frame drawn between showing and the first frame shows the first character only.
+TEST(UITextTypeWriter, AFrameBeforeTheFirstShowsOneCharacter) {
+    // A panel opened by a scheduled call is drawn in that frame, before the typewriter's first-frame step.
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "T", "active": false, "components": [
+        {"type": "Text", "text": "abc"}, {"type": "UITextTypeWriter"}]}]})"));
+    s.Step();
+    ASSERT_EQ(Shown(s), "abc") << "hidden, untouched";
+    s.Find("T")->SetActive(true);
+    EXPECT_EQ(Shown(s), "a") << "what a frame drawn now shows";
+    s.Find("T")->SetActive(false);
+    s.Find("T")->SetActive(true);
+    EXPECT_EQ(Shown(s), "a") << "shown again before its first frame";
+    s.Step();
+    EXPECT_EQ(Shown(s), "a");
+    EXPECT_EQ(s.Get<UITextTypeWriter>("T")->story, "abc");
+    s.RunSeconds(0.11);
+    EXPECT_EQ(Shown(s), "a") << "the second waits 0.12 s from the first frame";
+    s.RunSeconds(0.02);
+    EXPECT_EQ(Shown(s), "ab");
+    s.RunSeconds(0.12);
+    EXPECT_EQ(Shown(s), "abc");
+}
+
+TEST(UITextTypeWriter, TypesWhatWasWrittenAfterItWasShown) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "T", "active": false, "components": [
+        {"type": "Text", "text": ""}, {"type": "UITextTypeWriter"}]}]})"));
+    s.Find("T")->SetActive(true);
+    s.Get<Text>("T")->SetText("xyz");
+    s.Step();
+    EXPECT_EQ(Shown(s), "x");
+    EXPECT_EQ(s.Get<UITextTypeWriter>("T")->story, "xyz");
+    s.RunSeconds(0.25);
+    EXPECT_EQ(Shown(s), "xyz");
+}
+
 TEST(UITextTypeWriter, AnEmptyTextTypesNothingAndEndsAtOnce) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(TypedScene("")));

@@ -281,7 +281,7 @@ TEST(GameRecipes, EveryClipIsLevelledAndClean)
     const std::string text = ReadFile(SFXGEN_GAME_RECIPES);
     ASSERT_FALSE(text.empty());
     const RecipeBook book = RecipeParser::Parse(text);
-    EXPECT_EQ(book.effects.size(), 22u);
+    EXPECT_EQ(book.effects.size(), 23u);
     EXPECT_EQ(book.music.size(), 5u);
 
     for (const EffectRecipe& effect : book.effects) {

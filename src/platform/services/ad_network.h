@@ -78,6 +78,8 @@ public:
     [[nodiscard]] virtual RewardBasedVideoAd& RewardBasedVideo() = 0;
     [[nodiscard]] virtual BannerView* CreateBanner(std::string_view adUnitId, AdSize size, AdPosition position) = 0;
     [[nodiscard]] virtual InterstitialAd* CreateInterstitial(std::string_view adUnitId) = 0;
+    /// Whether one of its full-screen advertisements covers the game now; nothing of the game may come above it.
+    [[nodiscard]] virtual bool FullScreenShowing() const { return false; }
 };
 
 } // namespace snow

@@ -17,6 +17,8 @@ public:
     [[nodiscard]] virtual bool IsReady(std::string_view placement) const = 0;
     /// Shows the placement; the handler, when given, hears how the showing ended.
     virtual void Show(std::string_view placement, ResultHandler onResult = {}) = 0;
+    /// Whether one of its videos covers the game now; nothing of the game may come above it.
+    [[nodiscard]] virtual bool FullScreenShowing() const { return false; }
 };
 
 } // namespace snow

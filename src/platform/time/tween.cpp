@@ -59,6 +59,20 @@ float EvaluateCurve(TweenCurve curve, float t) {
     return t;
 }
 
+float ProgressReaching(TweenCurve curve, float eased) {
+    if (eased <= 0.0f || eased >= 1.0f) {
+        return eased <= 0.0f ? 0.0f : 1.0f;
+    }
+    // Halving: every curve starts at 0 and ends at 1.
+    float low = 0.0f;
+    float high = 1.0f;
+    for (int i = 0; i < 32; ++i) {
+        const float mid = 0.5f * (low + high);
+        (EvaluateCurve(curve, mid) < eased ? low : high) = mid;
+    }
+    return high;
+}
+
 void TweenBase::reflect(Reflector& r) {
     Behaviour::reflect(r);
     r.field("duration", duration);
@@ -79,6 +93,12 @@ void TweenBase::Play(bool forward) {
 void TweenBase::ResetToBeginning() {
     m_progress = 0.0f;
     m_forward = true;
+    m_playing = false;
+    ApplyProgress();
+}
+
+void TweenBase::Seek(float progress) {
+    m_progress = std::clamp(progress, 0.0f, 1.0f);
     m_playing = false;
     ApplyProgress();
 }

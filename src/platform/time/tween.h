@@ -18,6 +18,9 @@ struct EnumTraits<TweenStyle> {
 };
 
 [[nodiscard]] float EvaluateCurve(TweenCurve curve, float t);
+/// A progress (0..1) at which the curve gives `eased` (held to 0..1), the only one for curves that never turn
+/// back: where a tween stands whose value something else moved.
+[[nodiscard]] float ProgressReaching(TweenCurve curve, float eased);
 
 /// The shared part of the position, rotation and scale tweens: a progress from 0 (`from`) to 1 (`to`) that plays
 /// forwards or in reverse from wherever it stands. Tweens run on real time unless `useScaledTime` is set.
@@ -36,6 +39,8 @@ public:
         ResetToBeginning();
         PlayForward();
     }
+    /// Stands still at `progress` (held to 0..1), its value applied at once; a later Play goes on from there.
+    void Seek(float progress);
     [[nodiscard]] float Progress() const { return m_progress; }
     [[nodiscard]] bool IsPlaying() const { return m_playing; }
     [[nodiscard]] bool IsForward() const { return m_forward; }

@@ -123,6 +123,7 @@ void Button::reflect(Reflector& r) {
     r.field("disabledColor", disabledColor);
     r.field("onClick", onClick);
     r.field("keys", keys);
+    r.field("clickOnPress", clickOnPress);
 }
 
 void Button::Click() { CallClickBindings(*this, onClick); }

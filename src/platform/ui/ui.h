@@ -114,7 +114,9 @@ public:
 void CallClickBindings(const Component& source, const std::vector<ClickBinding>& bindings);
 
 /// A clickable control: a press and release over it (or one of its keys, which counts as a tap on its centre)
-/// calls its bindings. A disabled or non-interactable button ignores both.
+/// calls its bindings. A disabled or non-interactable button ignores both. With `clickOnPress` the press itself
+/// clicks, for controls a player holds a finger over and expects to act at once (the lane arrows); the release
+/// then clicks nothing.
 class Button final : public Component {
     SNOW_COMPONENT(Button)
 public:
@@ -131,6 +133,7 @@ public:
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
     std::vector<ClickBinding> onClick;
     std::vector<Key> keys;
+    bool clickOnPress = false;
 
 private:
     bool m_pressed = false;

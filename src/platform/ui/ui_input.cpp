@@ -139,8 +139,10 @@ size_t UiInput::HitIndex(Vec2 point) {
     return m_drawList.size();
 }
 
-Button* UiInput::ButtonAt(Vec2 point) {
-    Graphic* g = HitTest(point);
+Button* UiInput::ButtonAt(Vec2 point) { return ButtonOver(HitIndex(point)); }
+
+Button* UiInput::ButtonOver(size_t hit) {
+    Graphic* g = hit < m_drawList.size() ? static_cast<Graphic*>(m_drawList[hit].component) : nullptr;
     for (SceneObject* o = g ? &g->Object() : nullptr; o; o = o->Parent()) {
         if (auto* b = o->GetComponent<Button>(); b && b->IsEnabled()) {
             return b->IsClickable() ? b : nullptr;
@@ -164,14 +166,17 @@ void UiInput::Process(InputState& input) {
             }
             Button* b = ButtonAt(e.position);
             m_pressed = b;
-            if (b) {
-                b->SetPressed(true);
-            }
             m_held = ColliderAt(e.position);
             m_pointerHeld = true;
             m_dragging = false;
             m_pressPosition = e.position;
             m_pointerPosition = e.position;
+            if (b) {
+                b->SetPressed(true);
+                if (b->clickOnPress) {
+                    b->Click();
+                }
+            }
             break;
         }
         case PointerEvent::Type::Move:
@@ -201,7 +206,7 @@ void UiInput::Process(InputState& input) {
             m_pressed = nullptr;
             if (b) {
                 b->SetPressed(false);
-                if (ButtonAt(e.position) == b && b->IsClickable()) {
+                if (!b->clickOnPress && ButtonAt(e.position) == b && b->IsClickable()) {
                     b->Click();
                 }
             }
@@ -215,16 +220,32 @@ void UiInput::Process(InputState& input) {
             continue;
         }
         for (Key k : b->keys) {
-            if (input.KeyDown(k)) {
-                m_keyClicks.push_back({b, k});
+            if (input.KeyDown(k) && !input.KeyTaken(k)) {
+                m_keyClicks.push_back({b, k, 0, false});
                 break;
             }
         }
     }
+    if (m_keyClicks.empty()) {
+        return;
+    }
     // A key is a tap on its button: a button that a panel covers (the pause panel over the lane buttons) does not
-    // take it either.
-    std::erase_if(m_keyClicks,
-                  [&](const KeyClick& c) { return ButtonAt(ScreenPointOf(c.button->Object())) != c.button; });
+    // take it either. Of the buttons that share a key only the topmost takes it, so that Escape closes the panel
+    // on top (the quit question over the title) and nothing under it as well.
+    for (KeyClick& c : m_keyClicks) {
+        const size_t hit = HitIndex(ScreenPointOf(c.button->Object()));
+        c.depth = ButtonOver(hit) == c.button ? hit + 1 : 0;
+    }
+    for (KeyClick& c : m_keyClicks) {
+        c.wins = c.depth > 0;
+        for (const KeyClick& other : m_keyClicks) {
+            if (&other != &c && other.key == c.key &&
+                (other.depth > c.depth || (other.depth == c.depth && &other < &c))) {
+                c.wins = false;
+            }
+        }
+    }
+    std::erase_if(m_keyClicks, [](const KeyClick& c) { return !c.wins; });
     // A click may disable or destroy another button of the same frame's keys: each is checked again.
     for (const KeyClick& c : m_keyClicks) {
         if (!c.button->IsDestroyed() && c.button->IsClickable()) {

@@ -66,6 +66,8 @@ public:
 private:
     /// The draw list index of the topmost raycast target at a point, or the list's size for none.
     size_t HitIndex(Vec2 point);
+    /// The clickable button on the target at draw list index `hit` or its nearest ancestor, or none.
+    [[nodiscard]] Button* ButtonOver(size_t hit);
     /// Whether the target at draw list index `hit` lies over `object` for the pointer.
     [[nodiscard]] bool Covers(size_t hit, const SceneObject& object) const;
 
@@ -76,6 +78,8 @@ private:
     struct KeyClick {
         Button* button;
         Key key;
+        size_t depth; ///< one more than the draw list index of what a tap on its centre hits; 0: it is covered
+        bool wins;    ///< the topmost of the buttons pressed by this key
     };
     std::vector<KeyClick> m_keyClicks;
     std::vector<BoxTrigger*> m_colliders;

@@ -109,7 +109,8 @@ TEST(RenderedScreens, TheGameOverPanel) {
     g.Keep("game-over");
     ASSERT_NE(g.Find("Root/RunScreen/GameOverPopUp"), nullptr);
     EXPECT_TRUE(g.Find("Root/RunScreen/GameOverPopUp")->ActiveInHierarchy());
-    for (const char* path : {"Root/RunScreen/GameOverPopUp/Panel", "Root/RunScreen/GameOverPopUp/Score",
+    for (const char* path : {"Root/RunScreen/GameOverPopUp/Panel", "Root/RunScreen/GameOverPopUp/Cause",
+                             "Root/RunScreen/GameOverPopUp/Score",
                              "Root/RunScreen/GameOverPopUp/Quote", "Root/RunScreen/GameOverPopUp/PlayButton",
                              "Root/RunScreen/GameOverPopUp/BackButton"}) {
         ExpectDrawn(g, path, 0.02);
@@ -167,6 +168,7 @@ TEST(RenderedScreens, CountersAtTheirLargestValues) {
     EXPECT_EQ(g.Find("Root/RunScreen/GameOverPopUp/Best")->GetComponent<Text>()->Value(), "Best: 100000 Meters");
     ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Score");
     ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Best");
+    ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Cause");
     ExpectDrawn(g, "Root/RunScreen/GameOverPopUp/NewBest", 0.05); // turned a little: it may leave its box
 }
 

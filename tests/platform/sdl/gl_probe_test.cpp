@@ -74,7 +74,7 @@ struct CacheTextCase : NamedCase {
 class GlCacheContent : public testing::TestWithParam<CacheTextCase> {};
 
 // Anything but what the game itself writes is no answer, and the next start asks the driver again.
-TEST_P(GlCacheContent, IsNoAnswer) {
+TEST_P(GlCacheContent, UnlikeOursIsNoAnswer) {
     const std::string dir = FreshTestDir(GetParam().name);
     const std::string driver = dir + "/fake_dri.so";
     WriteFile(driver, "v1");
@@ -134,8 +134,7 @@ protected:
     std::string m_text;
 };
 
-// Is trusted only as a regular file that only the player may write.
-TEST_F(GlCacheFile, TrustedOnlyIfThePlayersOwn) {
+TEST_F(GlCacheFile, IsTrustedOnlyAsARegularFileThatOnlyThePlayerMayWrite) {
     WriteFile(m_cache, m_text);
     ::chmod(m_cache.c_str(), 0600);
     ASSERT_EQ(ProbeGl(m_config).source, GlProbeResult::Source::Cache) << "the game's own cache is used";
@@ -200,7 +199,7 @@ TEST_F(GlProbeChild, AsksOnceAndThenAnswersFromTheCache) {
 
 // The cache was once written through a symlink planted at its temporary name, overwriting a file outside the cache
 // folder; a link at the cache's own name is replaced, never followed.
-TEST_F(GlProbeChild, WritesTheCacheThroughNoLink) {
+TEST_F(GlProbeChild, WritesTheCacheThroughNoLinkPlantedInItsFolder) {
     std::filesystem::create_directories(m_config.cacheDir);
     const std::string outside = m_config.cacheDir + "/../outside.txt";
     WriteFile(outside, "precious");

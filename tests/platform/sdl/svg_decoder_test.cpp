@@ -59,7 +59,7 @@ TEST(SvgDecoderMemory, ADecodeThatWantsTooMuchStopsAndGivesBackAllItHeld) {
 
 // The check bounds the cost at the picture's own size; asked for at a larger size, the decoder bounds it again
 // before any thread starts, for a decode that runs long cannot be stopped while it draws.
-TEST(SvgDecoderCost, ATooCostlySizeIsRefusedBeforeDecoding) {
+TEST(SvgDecoderCost, TooCostlyAtTheAskedSizeIsRefused) {
     const TimeBudget unhurried(std::chrono::hours(1));
     std::string text = R"(<svg width="100" height="100">)";
     for (int i = 0; i < 300; ++i) {

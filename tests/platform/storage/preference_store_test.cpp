@@ -304,7 +304,7 @@ struct LockPlantCase : NamedCase {
 class PreferenceLockFile : public testing::TestWithParam<LockPlantCase> {};
 
 // Each of these once turned the lock off without a word, and two games then ran on one folder.
-TEST_P(PreferenceLockFile, NonFileRefusesStart) {
+TEST_P(PreferenceLockFile, NotARegularFileRefusesTheStart) {
     const std::string dir = FreshTestDir();
     const std::string outside = FreshTestDir("outside") + "/victim.txt";
     WriteFile(outside, "precious");

@@ -35,6 +35,52 @@ TEST(ButtonClicks, APressAndReleaseOnTheSameButtonClicksIt) {
     EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
 }
 
+struct PressCase : NamedCase {
+    bool clickOnPress;
+    int clicksAfterDown;
+    int clicksAfterUp;
+};
+
+class ButtonPressTiming : public testing::TestWithParam<PressCase> {};
+
+// A finger held on a lane arrow: such a button acts when the finger goes down, and the release adds nothing.
+TEST_P(ButtonPressTiming, ClicksOnceAtTheChosenMoment) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kTwoButtons));
+    s.Get<Button>("Left")->clickOnPress = GetParam().clickOnPress;
+    s.PointerDown({-100, 0});
+    s.Step(30);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), GetParam().clicksAfterDown);
+    EXPECT_TRUE(s.Get<Button>("Left")->IsPressed()) << "held down, it shows pressed either way";
+    s.PointerUp({-100, 0});
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), GetParam().clicksAfterUp);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonPressTiming,
+                         testing::Values(PressCase{"OnRelease", false, 0, 1}, PressCase{"OnPress", true, 1, 1}),
+                         CaseName{});
+
+// A press on a click on press button that a panel covers clicks nothing.
+TEST(ButtonPressTiming, ACoveredPressButtonClicksNothing) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "R", "components": [{"type": "StepRecorder"}]},
+        {"name": "Lane", "size": [100, 100], "components": [
+            {"type": "Image"}, {"type": "Button", "clickOnPress": true,
+                                "onClick": [{"target": "R", "handler": "Ping"}]}]},
+        {"name": "Panel", "size": [720, 1280], "components": [{"type": "Image"}]}
+    ]})"));
+    s.Tap({0, 0});
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0);
+    s.Find("Panel")->SetActive(false);
+    s.PointerDown({0, 0});
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+}
+
 struct MissCase : NamedCase {
     Vec2 down;
     Vec2 up;
@@ -187,6 +233,32 @@ TEST(ButtonKeys, AKeyDoesNotReachAButtonThatAPanelCovers) {
     s.TapKey(Key::Left);
     s.Step();
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+}
+
+// Escape closes what is on top: of the buttons that share a key only the topmost takes a press, and a panel's
+// close button under another panel takes none.
+TEST(ButtonKeys, OnlyTheTopmostOfTheButtonsSharingAKeyTakesIt) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [
+        {"name": "R", "components": [{"type": "StepRecorder"}]},
+        {"name": "Lower", "size": [720, 1280], "components": [{"type": "Image"}], "children": [
+            {"name": "Close", "position": [200, 300], "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Ping"}],
+                                    "keys": ["Escape"]}]}]},
+        {"name": "Upper", "size": [400, 400], "components": [{"type": "Image"}], "children": [
+            {"name": "Close", "position": [-100, -100], "size": [100, 100], "components": [
+                {"type": "Image"}, {"type": "Button", "onClick": [{"target": "R", "handler": "Pong"}],
+                                    "keys": ["Escape"]}]}]}
+    ]})"));
+    s.TapKey(Key::Escape);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 1);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 0) << "both are in view, but the upper panel's is on top";
+    s.Find("Upper")->SetActive(false);
+    s.TapKey(Key::Escape);
+    s.Step();
+    EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
+    EXPECT_EQ(StepRecorder::Occurrences("R:Pong"), 1);
 }
 
 struct CoverCase : NamedCase {

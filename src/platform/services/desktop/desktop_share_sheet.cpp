@@ -15,17 +15,12 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
     std::string message;
     if (!request.files.empty()) {
         const std::filesystem::path file(request.files.front());
-        message = "Screenshot saved: " + file.filename().string() + "\n" + file.parent_path().string();
+        message = "Screenshot saved: " + file.filename().string() + "\n" + HomeShortened(file.parent_path().string());
     }
     if (!request.text.empty()) {
         message += std::string(message.empty() ? "" : "\n") + "Link copied to the clipboard";
     }
-    Engine* engine = &m_engine;
-    m_engine.GetMailbox().Post(0.0, [engine, message = std::move(message)] {
-        if (auto* notice = engine->GetScene().FindFirst<ShareNotice>()) {
-            notice->Show(message);
-        }
-    });
+    m_engine.GetMailbox().Post(0.0, [message = std::move(message)] { ShareNotice::Tell(message); });
 }
 
 } // namespace snow

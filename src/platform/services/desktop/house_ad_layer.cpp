@@ -36,6 +36,7 @@ void HouseAdLayer::reflect(Reflector& r) {
     r.field("rewardAmount", rewardAmount);
     r.handler("OnClosePress", &HouseAdLayer::OnClosePress);
     r.handler("OnSkipPress", &HouseAdLayer::OnSkipPress);
+    r.handler("OnPicturePress", &HouseAdLayer::OnPicturePress);
 }
 
 void HouseAdLayer::OnClosePress() {
@@ -47,6 +48,12 @@ void HouseAdLayer::OnClosePress() {
 void HouseAdLayer::OnSkipPress() {
     if (HouseAds* ads = Provider()) {
         ads->PanelClosed(true);
+    }
+}
+
+void HouseAdLayer::OnPicturePress() {
+    if (HouseAds* ads = Provider()) {
+        ads->InterstitialClicked();
     }
 }
 
@@ -140,6 +147,11 @@ void HouseAdLayer::NextCreative(SceneObject* panel, int32_t& counter) {
     SceneObject* group = ChildOf(panel, "Creatives");
     if (!group || group->Children().empty()) {
         return;
+    }
+    // A session's first design follows its seed, so that a player who sees one interstitial a session (the ad
+    // controller asks for one only at its start) still meets them all in turn; a replay meets the same ones.
+    if (counter < 0) {
+        counter = static_cast<int32_t>(Engine::Get().Config().seed % group->Children().size());
     }
     const size_t pick = static_cast<size_t>(counter) % group->Children().size();
     counter = static_cast<int32_t>((pick + 1) % group->Children().size());

@@ -10,11 +10,12 @@ class HouseAds;
 
 /// The house ads' look: panels of the scene that the house-ad provider shows over every screen (the scene gives
 /// the layer a canvas above all others and keeps it across scene loads). A panel's backdrop catches every tap and
-/// key meant for what lies below. Each panel holds a "Creatives" group of which one child shows at a time, in turn.
+/// key meant for what lies below. Each panel holds a "Creatives" group of which one child shows at a time, in turn,
+/// from a place that the session's seed picks.
 ///
 /// - `banner`: a strip placed at the top or bottom edge of the screen.
 /// - `interstitial`: a full-screen panel with a "Countdown" text and a "CloseButton" that appears after
-///   `closeDelay` seconds.
+///   `closeDelay` seconds; a button bound to `OnPicturePress` (a creative's picture) is the ad's click.
 /// - `video`: a full-screen panel with a "Progress" slider, a "Countdown" text and a "SkipButton" that appears
 ///   after `skipDelay` seconds; it runs `videoSeconds`. A "Reward" child shows only for rewarded showings.
 ///
@@ -29,6 +30,8 @@ public:
     /// Bound to the interstitial's close button and the video's skip button.
     void OnClosePress();
     void OnSkipPress();
+    /// Bound to an interstitial creative's picture: the ad's click, which also closes it.
+    void OnPicturePress();
 
     // What the provider asks of the layer.
     void ShowBanner(bool shown, bool top);
@@ -58,9 +61,10 @@ private:
 
     double m_openSince = -1.0;
     bool m_videoOpen = false;
-    int32_t m_bannerCreative = 0;
-    int32_t m_interstitialCreative = 0;
-    int32_t m_videoCreative = 0;
+    /// The next creative of each panel; negative until the first showing.
+    int32_t m_bannerCreative = -1;
+    int32_t m_interstitialCreative = -1;
+    int32_t m_videoCreative = -1;
     int32_t m_shownCountdown = -1;
 };
 

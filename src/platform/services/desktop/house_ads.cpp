@@ -310,6 +310,19 @@ void HouseAds::PanelClosed(bool skip) {
     EndShowing(skip, false);
 }
 
+void HouseAds::InterstitialClicked() {
+    if (m_showing.kind != Showing::Kind::Interstitial) {
+        return;
+    }
+    Post(0.0, [this, id = m_showing.interstitial] {
+        if (HouseInterstitial* a = FindInterstitial(id)) {
+            m_trace.Event("interstitial", "left");
+            a->OnAdLeavingApplication.Invoke();
+        }
+    });
+    EndShowing(false, false);
+}
+
 void HouseAds::EndShowing(bool skipped, bool finished) {
     Showing ended = std::move(m_showing);
     m_showing = {};

@@ -99,8 +99,14 @@ public:
     [[nodiscard]] bool IsReady(std::string_view placement) const override;
     void Show(std::string_view placement, ResultHandler onResult = {}) override;
 
+    // Both: the interstitial and the videos share one layer.
+    [[nodiscard]] bool FullScreenShowing() const override { return m_showing.kind != Showing::Kind::None; }
+
     /// The layer's close (skip = false) and skip buttons.
     void PanelClosed(bool skip);
+    /// A tap on the interstitial's picture: the ad's click. As a network's ad leaves for the advertiser's page, it
+    /// reports leaving the application and then closes.
+    void InterstitialClicked();
 
     static constexpr std::string_view kOfflineMessage = "Network Error";
     static constexpr std::string_view kNoFillMessage = "No fill";

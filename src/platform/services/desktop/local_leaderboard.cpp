@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -18,6 +19,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// A score this class could have written: a whole number from 1 up to the largest 64-bit signed one. The parser
+/// reads 2^63 and above as unsigned, which a signed read would turn negative.
+bool IsScore(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        return u >= 1 && u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    }
+    return v.is_number_integer() && v.get<int64_t>() >= 1;
+}
+
 bool IsDate(const std::string& s) {
     return s.size() == 10 && s[4] == '-' && s[7] == '-' &&
            std::all_of(s.begin(), s.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
@@ -29,7 +40,7 @@ bool ParseBoard(const nlohmann::json& list, std::vector<LeaderboardEntry>& out) 
         return false;
     }
     for (const auto& e : list) {
-        if (!e.is_object() || e.size() != 2 || !e.contains("score") || !e.at("score").is_number_integer() ||
+        if (!e.is_object() || e.size() != 2 || !e.contains("score") || !IsScore(e.at("score")) ||
             !e.contains("date") || !e.at("date").is_string() || !IsDate(e.at("date").get<std::string>())) {
             return false;
         }

@@ -23,12 +23,12 @@ ScreenImage::ScreenImage(int width, int height)
     : m_width(std::clamp(width, 0, kMaxSide)), m_height(std::clamp(height, 0, kMaxSide)),
       m_pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 3, 0) {}
 
-void ScreenImage::ReadPixels(int x, int y, int width, int height, int destX, int destY) {
+bool ScreenImage::ReadPixels(int x, int y, int width, int height, int destX, int destY) {
     // Only the part that lies inside both the picture and the source rectangle is copied.
     width = std::min(width, m_width - destX);
     height = std::min(height, m_height - destY);
     if (width <= 0 || height <= 0 || destX < 0 || destY < 0) {
-        return;
+        return Engine::Get().GetRenderer() != nullptr;
     }
     const FrameRenderer* renderer = Engine::Get().GetRenderer();
     uint8_t* at = m_pixels.data() + (static_cast<size_t>(destY) * static_cast<size_t>(m_width) + destX) * 3;
@@ -36,7 +36,9 @@ void ScreenImage::ReadPixels(int x, int y, int width, int height, int destX, int
         for (int row = 0; row < height; ++row) {
             std::fill_n(at + static_cast<size_t>(row) * static_cast<size_t>(m_width) * 3, width * 3, uint8_t{0});
         }
+        return false;
     }
+    return true;
 }
 
 std::vector<uint8_t> ScreenImage::EncodeToPng() const {
@@ -51,7 +53,7 @@ Screen::Vec2Int Screen::Size() {
     return size;
 }
 
-bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* whyNot) {
     AtomicFile file;
     bool ok = file.SetTarget(path, AtomicFile::Replaces::OnlyARegularFile) && file.Begin();
     if (ok && !file.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
@@ -59,7 +61,11 @@ bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
         ok = false;
     }
     if (!ok || !file.Commit()) {
-        Log::Warning("could not write " + ShownText(path) + " (" + AtomicFile::ReasonText(file.Error()) + ")");
+        const std::string reason = AtomicFile::ReasonText(file.Error());
+        Log::Warning("could not write " + ShownText(path) + " (" + reason + ")");
+        if (whyNot) {
+            *whyNot = reason;
+        }
         return false;
     }
     return true;

@@ -12,8 +12,8 @@ public:
     ScreenImage(int width, int height);
 
     /// Copies the screen rectangle at (x, y) of that size into the picture at (destX, destY). Where no renderer
-    /// draws (a headless run without pictures) the pixels stay black.
-    void ReadPixels(int x, int y, int width, int height, int destX, int destY);
+    /// draws (a headless run without pictures) the pixels stay black and it says false: there was no frame to read.
+    bool ReadPixels(int x, int y, int width, int height, int destX, int destY);
     /// Makes the pixels read so far the picture's own; kept for the order of operations callers expect.
     void Apply() {}
     [[nodiscard]] std::vector<uint8_t> EncodeToPng() const;
@@ -41,8 +41,8 @@ public:
 };
 
 /// Writes the bytes as the file's whole content, replacing any earlier one at once (a reader sees the old file or
-/// the new one). False, with one warning naming the file, when it cannot.
-bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+/// the new one). False, with one warning naming the file, when it cannot; `whyNot`, when given, gets the reason.
+bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* whyNot = nullptr);
 
 /// The folder for files the game may throw away (created when missing), or empty when there is none.
 [[nodiscard]] std::string TemporaryCachePath();

@@ -87,7 +87,7 @@ TEST(LocalLeaderboard, SavesEachChangeAndReadsItBack) {
 }
 
 // A failing save says why once and again only when the reason changes.
-TEST(LocalLeaderboard, AFailingSaveSaysWhyOnce) {
+TEST(LocalLeaderboard, AFailedSaveSaysWhyOncePerReason) {
     const std::string dir = FreshTestDir();
     Board b;
     b.board.Open(dir);
@@ -120,7 +120,7 @@ class LocalLeaderboardPartlyReadable : public ::testing::TestWithParam<PartlyRea
 
 // A name given twice once kept only the last board without a word: like the preferences, the file is kept aside
 // with one warning and what can be kept is kept.
-TEST_P(LocalLeaderboardPartlyReadable, KeepsTheRest) {
+TEST_P(LocalLeaderboardPartlyReadable, KeepsWhatItCan) {
     const std::string dir = FreshTestDir();
     const std::string path = dir + "/leaderboard.json";
     WriteFile(path, GetParam().text);
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
     , LocalLeaderboardPartlyReadable,
     ::testing::Values(
         PartlyReadableCase{
-            {"BoardTwice"},
+            {"BoardNamedTwice"},
             R"({"highscore": [{"score": 90, "date": "2026-01-05"}, {"score": 40, "date": "2026-01-02"}],)"
             R"( "highscore": [{"score": 70, "date": "2026-01-03"}, {"score": 40, "date": "2026-01-01"}]})",
             Scores{90, 70, 40},
             R"(names "highscore" more than once)"},
-        PartlyReadableCase{{"KeyTwice"},
+        PartlyReadableCase{{"KeyTwiceInAnEntry"},
                            R"({"highscore": [{"score": 90, "score": 95, "date": "2026-01-05"}],)"
                            R"( "other": [{"score": 5, "date": "2026-01-01"}]})",
                            Scores{},
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 // Two copies of a board keep the earlier day of a score and the ten best.
-TEST(LocalLeaderboard, TwoCopiesKeepTheEarlierDay) {
+TEST(LocalLeaderboard, TwoCopiesOfABoardMergeTheirBest) {
     const std::string dir = FreshTestDir();
     std::string first = R"({"highscore": [)";
     std::string second = R"("highscore": [)";
@@ -209,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"NotJson", "{\"highscore\": [{\"score\": 1"}, BadFile{"NotAnObject", "[1, 2, 3]"},
                       BadFile{"ScoreAsText", R"({"highscore": [{"score": "12", "date": "2026-01-01"}]})"},
                       BadFile{"BadDate", R"({"highscore": [{"score": 12, "date": "yesterday"}]})"},
+                      BadFile{"ScoreOf2To63", R"({"highscore": [{"score": 9223372036854775808, "date": "2026-01-01"}]})"},
+                      BadFile{"ScoreOf2To64Less1",
+                              R"({"highscore": [{"score": 18446744073709551615, "date": "2026-01-01"}]})"},
+                      BadFile{"ZeroScore", R"({"highscore": [{"score": 0, "date": "2026-01-01"}]})"},
+                      BadFile{"NegativeScore", R"({"highscore": [{"score": -70, "date": "2026-01-01"}]})"},
+                      BadFile{"FractionalScore", R"({"highscore": [{"score": 12.5, "date": "2026-01-01"}]})"},
                       BadFile{"ExtraField", R"({"highscore": [{"score": 12, "date": "2026-01-01", "x": 1}]})"},
                       BadFile{"ElevenEntries",
                               [] {
@@ -220,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                               }()},
                       BadFile{"TooLarge", std::string(LocalLeaderboard::kMaxFileBytes + 1, ' ')}),
     [](const auto& p) { return p.param.name; });
+
+TEST(LocalLeaderboard, ReadsTheLargestScoreItCouldHaveWritten) {
+    const std::string dir = FreshTestDir();
+    WriteFile(dir + "/leaderboard.json", R"({"highscore": [{"score": 9223372036854775807, "date": "2026-01-01"}]})");
+    LogCapture log;
+    Board b;
+    b.board.Open(dir);
+    EXPECT_EQ(b.Best(), Scores{9223372036854775807});
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
 
 } // namespace
 } // namespace snow::test
