@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `make package`: a Debian package of a release build in build-package, built with Debian's hardening flags
-# (fortified functions, stack protector, full RELRO with immediate binding), the binary in /usr/games, then checked
-# with lintian, which must report no error and no warning.
+# `make package`: the Debian packages snowlane (the binary, in /usr/games) and snowlane-data (the scene, pictures
+# and sounds) of a release build in build-package, built with Debian's hardening flags (fortified functions, stack
+# protector, full RELRO with immediate binding), then checked with lintian, which must report no error and no
+# warning.
 # Usage: scripts/package.sh [cmake options...]   e.g. -DSNOWLANE_MAINTAINER="Name <address>" -DSNOWLANE_HOMEPAGE=URL
 set -euo pipefail
 cd "$(dirname "$0")/.."
