@@ -14,7 +14,9 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+# Configured again, so that tools installed since a `make play` (the validators the tests look for) are found.
 build: $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the game and what it starts with (its generated sounds; the rest of its assets are read from assets/).
