@@ -3,18 +3,26 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build bench bench-window sanitize fuzz crash-test package install-check clean
+.PHONY: play test deps build game bench bench-window sanitize fuzz crash-test package install-check clean
 
+# What scripts/install-deps.sh installs: the game and the tests, or the game alone for `make play`.
+DEPS_TASKS ?= play test
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh $(DEPS_TASKS)
 
-$(BUILD)/build.ninja:
+# Order-only: the packages are checked every time, but their check never makes the configuration stale.
+$(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/build.ninja
+build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game and what it starts with (its generated sounds; the rest of its assets are read from assets/).
+game play: DEPS_TASKS = play
+game: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target snowlane
+
+play: game
 	@scripts/play.sh $(BUILD)
 
 test: build
@@ -36,7 +44,8 @@ sanitize: deps
 
 # Every libFuzzer target for FUZZ_SECONDS each, all at once, in build-fuzz (clang).
 FUZZ_SECONDS ?= 300
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh fuzz
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # Kills the saving game KILLS times at random moments and checks the preferences after each kill.
@@ -48,12 +57,12 @@ crash-test: build
 install-check: build
 	scripts/check-install.sh $(BUILD)
 
-# A Debian package of a release build: build-package/snowlane_<version>_<arch>.deb, for `apt install ./...deb`.
-package: deps
-	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_BENCH=OFF
-	cmake --build build-package -j $(JOBS) --target snowlane snowlane_icons snowlane_sounds
-	cd build-package && cpack
-	@ls build-package/snowlane_*.deb
+# A Debian package of a hardened release build, checked with lintian: build-package/snowlane_<version>_<arch>.deb.
+# PACKAGE_FLAGS: e.g. -DSNOWLANE_MAINTAINER="Name <address>" -DSNOWLANE_HOMEPAGE=https://...
+PACKAGE_FLAGS ?=
+package:
+	@scripts/install-deps.sh package
+	JOBS=$(JOBS) scripts/package.sh $(PACKAGE_FLAGS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-package build-fuzz

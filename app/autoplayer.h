@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/math_types.h"
-#include "platform/object_id.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/object_id.h"
+#include "platform/ui/input.h"
 
 namespace snow {
 

@@ -3,15 +3,15 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/texture_cache.h"
+#include "platform/ui/input.h"
 #include "visual/loading_screen.h"
 
 namespace snow {

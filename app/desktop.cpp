@@ -16,7 +16,7 @@
 #include "boot_screen.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
@@ -24,7 +24,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "run_inputs.h"
 #include "screens/start_screen.h"
 #include "trace_sinks.h"
@@ -232,7 +232,10 @@ int RunDesktop(const Options& o) {
         Engine& engine = session.GetEngine();
 
         const std::string spriteDir = engine.Config().assetsDir + "/sprites";
-        window.SetIcon(spriteDir + "/snowflake_mark.svg");
+        // The picture the desktop's menus show for the game, so the window and its launcher look alike.
+        if (const std::string icon = engine.Config().assetsDir + "/icon.svg"; !window.SetIcon(icon)) {
+            Log::Warning("window icon: cannot draw " + icon);
+        }
         TextureCache textures(window.Renderer(), engine.GetAssets(), spriteDir);
         std::optional<BootScreen> boot(std::in_place, window, engine.Config().assetsDir);
         if (const auto shown = boot->FirstShown()) {
@@ -341,8 +344,8 @@ int RunDesktop(const Options& o) {
                 }
             }
         }
-        if (inputs.recorder) {
-            inputs.recorder->End(session.Now());
+        if (inputs.recorder && !inputs.recorder->End(session.Now())) {
+            code = kExitUnwritten;
         }
         session.WriteEnd();
         // The scene goes with the session; from here it must reach only the engine's own recording backends.

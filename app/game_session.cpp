@@ -11,12 +11,12 @@
 #include "core/preference_keys.h"
 #include "game_components.h"
 #include "menus/menu_manager.h"
-#include "platform/confined_path.h"
-#include "platform/field_util.h"
-#include "platform/json_writer.h"
-#include "platform/scene_object.h"
-#include "platform/shown_text.h"
-#include "platform/ui_input.h"
+#include "platform/assets/confined_path.h"
+#include "platform/diagnostics/json_writer.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/scene/field_util.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_input.h"
 #include "run/ship_collision.h"
 
 namespace snow {
@@ -103,7 +103,9 @@ GameSession::GameSession(SessionConfig config) : m_config(std::move(config)) {
     m_engine->SetAds(m_ads.get());
     m_engine->SetVideoAds(m_ads.get());
     m_board = std::make_unique<LocalLeaderboard>(m_engine->GetTrace());
-    if (!m_config.dataDir.empty()) {
+    // The board shares the preferences' folder and so their lock: a start that was refused it never reads,
+    // moves or tidies, for its files are the running game's.
+    if (!m_config.dataDir.empty() && m_openError.empty()) {
         m_board->Open(m_config.dataDir);
     }
     m_engine->SetLeaderboard(m_board.get());

@@ -9,11 +9,11 @@
 
 #include "autoplayer.h"
 #include "input_recorder.h"
-#include "platform/house_ads.h"
-#include "platform/desktop_share_sheet.h"
-#include "platform/local_leaderboard.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/services/desktop/desktop_share_sheet.h"
+#include "platform/services/desktop/house_ads.h"
+#include "platform/services/desktop/local_leaderboard.h"
 #include "script.h"
 #include "trace_sinks.h"
 

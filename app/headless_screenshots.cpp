@@ -1,8 +1,8 @@
 #include "headless_screenshots.h"
 
 #include "game_session.h"
-#include "platform/device.h"
 #include "platform/sdl/offscreen_renderer.h"
+#include "platform/services/device.h"
 
 namespace snow {
 
@@ -11,7 +11,10 @@ void WriteGameScreenshots(GameSession& session, OffscreenRenderer& pictures, con
         const RecordingDevice& device = *session.GetEngine().GetRecordingDevice();
         if (device.captures != seen) {
             seen = device.captures;
-            pictures.SaveShot(dataDir.empty() ? device.lastCapture : dataDir + "/" + device.lastCapture);
+            // A run without a data folder keeps nothing on disk; the capture is in the trace all the same.
+            if (!dataDir.empty()) {
+                pictures.SaveShot(dataDir + "/" + device.lastCapture);
+            }
         }
     });
 }

@@ -8,7 +8,7 @@ class GameSession;
 class OffscreenRenderer;
 
 /// Makes a headless run that draws (`--render`) write the game's own screenshots (releasing Space) into `dataDir`
-/// (the working folder when empty) from the frame just drawn, as the window does.
+/// (nowhere when empty: a run without a data folder) from the frame just drawn, as the window does.
 void WriteGameScreenshots(GameSession& session, OffscreenRenderer& pictures, const std::string& dataDir);
 
 } // namespace snow

@@ -1,7 +1,13 @@
 #include "input_recorder.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 
@@ -21,17 +27,33 @@ std::string Exact(float v) {
     return text.data();
 }
 
-/// A word as the script reads it back: quoted when it holds blanks, quotes or a '#'.
+/// A word as the script reads it back, byte for byte: quoted when it holds anything the reader would split at or
+/// take for a comment or an escape, and inside the quotes every byte that the reader does not take as it is
+/// escaped (a line break would end the line and start another, which would then run on replay as a command).
 std::string Word(const std::string& w) {
-    if (!w.empty() && w.find_first_of(" \t\"#\\") == std::string::npos) {
+    if (!w.empty() && w.find_first_of(std::string_view(" \t\r\n\"#\\\0", 9)) == std::string::npos) {
         return w;
     }
     std::string out = "\"";
     for (char c : w) {
-        if (c == '"' || c == '\\') {
+        switch (c) {
+        case '"':
+        case '\\':
             out += '\\';
+            out += c;
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
         }
-        out += c;
     }
     return out + "\"";
 }
@@ -56,6 +78,9 @@ void InputRecorder::Begin(uint64_t seed, const std::map<std::string, int32_t, st
     for (const auto& [key, value] : prefs) {
         m_out << "0 pref " << Word(key) << " " << value << "\n";
     }
+    // Written at once, so that a file that cannot take it says so at the start, not at the end.
+    m_out.flush();
+    Check();
 }
 
 void InputRecorder::Frame(double now, float dt, const InputState& input) {
@@ -84,6 +109,7 @@ void InputRecorder::Frame(double now, float dt, const InputState& input) {
         m_out << t << " pointer " << PointerVerb(e.type) << " " << Exact(e.position.x) << " " << Exact(e.position.y)
               << "\n";
     }
+    Check();
 }
 
 void InputRecorder::Command(double now, const ScriptCommand& c) {
@@ -106,11 +132,25 @@ void InputRecorder::Command(double now, const ScriptCommand& c) {
         // Input reaches the record through the frame's input state; the rest only sets the session up.
         break;
     }
+    Check();
 }
 
-void InputRecorder::End(double now) {
+void InputRecorder::Check() {
+    if (m_failed || m_out.good()) {
+        return;
+    }
+    m_failed = true;
+    const int error = errno;
+    Log::Warning("cannot write the recording " + ShownText(m_name) + " (" +
+                 (error != 0 ? std::string(std::strerror(error)) : std::string("the write failed")) +
+                 "); what follows is not recorded");
+}
+
+bool InputRecorder::End(double now) {
     m_out << Exact(now) << " quit\n";
     m_out.flush();
+    Check();
+    return !m_failed;
 }
 
 } // namespace snow

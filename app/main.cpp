@@ -68,8 +68,8 @@ int RunHeadless(const Options& o) {
         } else if (!bounded) {
             session.RunSeconds(10.0);
         }
-        if (inputs.recorder) {
-            inputs.recorder->End(session.Now());
+        if (inputs.recorder && !inputs.recorder->End(session.Now())) {
+            code = kExitUnwritten;
         }
         session.WriteEnd();
         std::printf("snowlane: ran %llu frames (%.2f s of game time)\n",

@@ -39,7 +39,8 @@ constexpr const char* kFooter =
     "\n"
     "In the window, F11 switches full screen on and off.\n"
     "\n"
-    "Exit codes: 0 done, 1 the scene or assets could not be loaded, 2 a bad argument or script.";
+    "Exit codes: 0 done, 1 the scene or assets could not be loaded, 2 a bad argument or script, 3 the recording\n"
+    "(--record) could not be written in full.";
 
 /// The whole command line in one place, so that parsing and --help can never disagree.
 class CommandLine {
@@ -79,7 +80,8 @@ public:
         });
         Path("--data-dir", "DIR",
              "where preferences and screenshots are kept (default: $XDG_DATA_HOME/snowlane or "
-             "~/.local/share/snowlane)",
+             "~/.local/share/snowlane; a run driven by --script, or headless by --autoplay, keeps them in memory "
+             "unless this names a folder)",
              o.dataDir);
         Path("--assets", "DIR", "the asset folder (sprites/, sounds/, scene.json)", o.assetsDir);
         Path("--scene", "FILE", "the scene file (default: scene.json in the asset folder)", o.scene);
@@ -110,8 +112,8 @@ public:
               [&o](const std::string& v) {
                   const char* end = v.data() + v.size();
                   auto [x, e] = std::from_chars(v.data(), end, o.windowWidth);
-                  const bool ok = e == std::errc() && x != end && *x == 'x' &&
-                                  ParseNumber(std::string(x + 1, end), o.windowHeight);
+                  const bool ok =
+                      e == std::errc() && x != end && *x == 'x' && ParseNumber(std::string(x + 1, end), o.windowHeight);
                   if (!ok || o.windowWidth < 180 || o.windowHeight < 320 || o.windowWidth > 8192 ||
                       o.windowHeight > 8192) {
                       Reject("--window takes WIDTHxHEIGHT, from 180x320 to 8192x8192, not '" + v + "'");
@@ -156,6 +158,26 @@ public:
 
     std::string Help() const { return app_.help(); }
 
+    std::vector<OptionHelp> Helps() const {
+        std::vector<OptionHelp> out;
+        for (const CLI::Option* option : app_.get_options()) {
+            OptionHelp help;
+            for (const std::string& name : option->get_snames()) {
+                help.names.push_back("-" + name);
+            }
+            for (const std::string& name : option->get_lnames()) {
+                help.names.push_back("--" + name);
+            }
+            if (option->get_type_size_max() > 0) {
+                help.value = option->get_type_name();
+            }
+            help.description = option->get_description();
+            help.group = option->get_group();
+            out.push_back(std::move(help));
+        }
+        return out;
+    }
+
 private:
     CLI::Option* Value(const char* name, const char* placeholder, const char* description,
                        std::function<void(const std::string&)> read) {
@@ -175,25 +197,35 @@ std::string UsageText() {
     return CommandLine(scratch).Help();
 }
 
+std::vector<OptionHelp> OptionHelps() {
+    Options scratch;
+    return CommandLine(scratch).Helps();
+}
+
 std::string VersionText() {
     return std::string("snowlane ") + SNOWLANE_VERSION + "\n";
 }
 
 namespace {
+// A relative XDG folder is not one (the base directory rules say to ignore it), nor is a relative home: either
+// would put the game's files wherever it happened to be started.
 std::string XdgDir(const char* variable, const char* underHome, const char* fallback) {
-    if (const char* xdg = std::getenv(variable); xdg && *xdg) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg == '/') {
         return std::string(xdg) + "/snowlane";
     }
-    if (const char* home = std::getenv("HOME"); home && *home) {
+    if (const char* home = std::getenv("HOME"); home && *home == '/') {
         return std::string(home) + underHome;
     }
     return fallback;
 }
 } // namespace
 
-std::string DefaultDataDir() { return XdgDir("XDG_DATA_HOME", "/.local/share/snowlane", ".snowlane"); }
+std::string DefaultDataDir() {
+    return XdgDir("XDG_DATA_HOME", "/.local/share/snowlane", ".snowlane");
+}
 
-std::string DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", "/.cache/snowlane", ".snowlane-cache"); }
+// Without a home there is no cache: what would go there (the shared picture, the renderer's probe) is done without.
+std::string DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", "/.cache/snowlane", ""); }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult result;

@@ -33,13 +33,26 @@ struct Options {
     std::string renderer; ///< "gpu", "software" or empty for the automatic choice
 };
 
+/// The exit code of a run whose recording (--record) could not be written in full.
+inline constexpr int kExitUnwritten = 3;
+
 struct ParseResult {
     Options options;
     std::string error; ///< empty on success
 };
 
+/// One option as --help lists it, so the man page can be written from the same list.
+struct OptionHelp {
+    std::vector<std::string> names; ///< "-h", "--help"
+    std::string value;              ///< the value's placeholder ("N", "DIR"); empty for a flag
+    std::string description;
+    std::string group; ///< the heading --help lists it under
+};
+
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+/// Every option in the order --help lists them.
+std::vector<OptionHelp> OptionHelps();
 /// "snowlane X.Y", for --version.
 std::string VersionText();
 /// `$XDG_DATA_HOME/snowlane`, or `~/.local/share/snowlane`.

@@ -1,12 +1,51 @@
 #include "run_inputs.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+#include <utility>
 
-#include "platform/log.h"
+#include <sys/stat.h>
+
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 
+namespace {
+
+/// Whether two paths name one file: the same file when both exist, else the same place once made absolute.
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    std::error_code ec;
+    const auto ca = std::filesystem::weakly_canonical(a, ec);
+    const auto cb = ec ? std::filesystem::path() : std::filesystem::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+} // namespace
+
 int OpenRunInputs(const Options& options, RunInputs& out) {
+    // Opening the trace or the record empties it: one that is also the script would be gone before it is read.
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--script", &options.script}, {"--trace", &options.trace}, {"--record", &options.record}};
+    for (size_t i = 0; i < std::size(files); ++i) {
+        for (size_t j = i + 1; j < std::size(files); ++j) {
+            if (SameFile(*files[i].second, *files[j].second)) {
+                std::fprintf(stderr, "snowlane: %s and %s name the same file %s; give each its own\n", files[i].first,
+                             files[j].first, ShownText(*files[j].second).c_str());
+                return 2;
+            }
+        }
+    }
     if (!options.trace.empty()) {
         out.trace = std::make_unique<FileTraceSink>(options.trace);
         if (!out.trace->IsOpen()) {
@@ -28,16 +67,20 @@ int OpenRunInputs(const Options& options, RunInputs& out) {
             std::fprintf(stderr, "snowlane: cannot write the record file %s\n", options.record.c_str());
             return 2;
         }
-        out.recorder = std::make_unique<InputRecorder>(*out.recordFile);
+        out.recorder = std::make_unique<InputRecorder>(*out.recordFile, options.record);
     }
     return 0;
+}
+
+bool DrivenRun(const Options& options) {
+    return !options.script.empty() || (options.headless && options.autoplay);
 }
 
 SessionConfig SessionConfigFor(const Options& options, const RunInputs& inputs, uint64_t defaultSeed) {
     TraceSink* trace = inputs.trace.get();
     const std::vector<ScriptCommand>* commands = &inputs.commands;
     SessionConfig sc;
-    sc.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    sc.dataDir = options.dataDir.empty() && !DrivenRun(options) ? DefaultDataDir() : options.dataDir;
     sc.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     sc.scenePath = options.scene;
     sc.seed = options.seed.value_or(defaultSeed);

@@ -28,8 +28,13 @@ void BeginRecording(RunInputs& inputs, GameSession& session, uint64_t seed);
 /// exit code 2; otherwise 0.
 int OpenRunInputs(const Options& options, RunInputs& out);
 
+/// Whether the game is played by a script or, headless, by the bot: such a run is a replay or a test, not the
+/// player's game, so it keeps its preferences in memory unless --data-dir names a folder.
+bool DrivenRun(const Options& options);
+
 /// The session the options ask for; without --seed the run uses `defaultSeed`.
-/// A script's seed and starting preferences (a recorded session's) apply too.
+/// A script's seed and starting preferences (a recorded session's) apply too. A driven run (see `DrivenRun`)
+/// without --data-dir has no data folder: its store starts from the script's preferences, or empty.
 SessionConfig SessionConfigFor(const Options& options, const RunInputs& inputs, uint64_t defaultSeed);
 
 } // namespace snow

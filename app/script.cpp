@@ -7,10 +7,10 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/bounded_read.h"
-#include "platform/shown_text.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/storage/bounded_read.h"
 
-#include "platform/input.h"
+#include "platform/ui/input.h"
 
 namespace snow {
 
@@ -18,14 +18,69 @@ namespace {
 
 // A script is a small text a person writes; these bounds only stop a broken or hostile file.
 constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
-constexpr size_t kMaxLineBytes = 4096;
+// What a line says after its time, once quotes and escapes are read, is bounded; the text itself may be longer, so
+// that a recording of a long line (its time written in full, its words quoted and escaped) still reads back.
+constexpr size_t kMaxWordsBytes = 4096;
+constexpr size_t kMaxLineBytes = 16384;
 constexpr double kMaxTime = 1e6;
 // Pointer positions beyond a few screens are no tap a player could make.
 constexpr double kMaxCoordinate = 1e5;
 constexpr double kMaxStep = 1.0;
 
-// Splits a line into words at blanks; a word in double quotes may hold blanks, `\"` and `\\`; `#` outside quotes
-// starts a comment. Returns an error message, empty when the line is fine.
+// A number as a person (or the recorder) writes one: one optional sign, digits with at most one point, an optional
+// exponent, and nothing else. strtod alone would also take hexadecimal ("0x10" as 16), "inf", "nan" and the
+// front of a longer word.
+bool ReadDecimal(const std::string& word, double& out) {
+    size_t at = word.size() > 1 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    const auto digits = [&] {
+        const size_t from = at;
+        while (at < word.size() && word[at] >= '0' && word[at] <= '9') {
+            ++at;
+        }
+        return at - from;
+    };
+    size_t mantissa = digits();
+    if (at < word.size() && word[at] == '.') {
+        ++at;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (at < word.size() && (word[at] == 'e' || word[at] == 'E')) {
+        ++at;
+        if (at < word.size() && (word[at] == '-' || word[at] == '+')) {
+            ++at;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    if (at != word.size()) {
+        return false;
+    }
+    out = std::strtod(word.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+// A whole number of 32 bits: one optional sign, then digits only ("5-7" and "--3" are no numbers).
+bool ReadInt32(const std::string& word, int32_t& out) {
+    const size_t from = word.size() > 1 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (from >= word.size() || word.find_first_not_of("0123456789", from) != std::string::npos) {
+        return false;
+    }
+    errno = 0;
+    const long long v = std::strtoll(word.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// Splits a line into words at blanks; a word in double quotes may hold blanks and the escapes `\"`, `\\`, `\n`,
+// `\r` and `\0` (any other backslash is itself); `#` outside quotes starts a comment. Returns an error message,
+// empty when the line is fine.
 std::string Words(std::string_view line, std::vector<std::string>& words) {
     words.clear();
     size_t at = 0;
@@ -50,6 +105,9 @@ std::string Words(std::string_view line, std::vector<std::string>& words) {
                 }
                 if (q == '\\' && at < line.size() && (line[at] == '"' || line[at] == '\\')) {
                     word.push_back(line[at++]);
+                } else if (q == '\\' && at < line.size() && (line[at] == 'n' || line[at] == 'r' || line[at] == '0')) {
+                    const char e = line[at++];
+                    word.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : '\0');
                 } else {
                     word.push_back(q);
                 }
@@ -124,9 +182,15 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
         if (w.empty()) {
             continue;
         }
-        char* end = nullptr;
-        double t = std::strtod(w[0].c_str(), &end);
-        if (*end != '\0' || !std::isfinite(t) || t < 0.0) {
+        size_t said = w.size() - 1;
+        for (size_t i = 1; i < w.size(); ++i) {
+            said += w[i].size();
+        }
+        if (said > kMaxWordsBytes) {
+            return fail("the line holds more than " + std::to_string(kMaxWordsBytes) + " bytes after its time");
+        }
+        double t = 0.0;
+        if (!ReadDecimal(w[0], t) || t < 0.0) {
             return fail("a line starts with its time in seconds, not '" + ShownText(w[0]) + "'");
         }
         if (t > kMaxTime) {
@@ -217,9 +281,8 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             }
             float xy[2] = {0.0f, 0.0f};
             for (int i = 0; i < 2; ++i) {
-                char* numberEnd = nullptr;
-                const double v = std::strtod(w[3 + i].c_str(), &numberEnd);
-                if (*numberEnd != '\0' || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
+                double v = 0.0;
+                if (!ReadDecimal(w[3 + i], v) || std::fabs(v) > kMaxCoordinate) {
                     return fail("a pointer position is a number of screen units, not '" + ShownText(w[3 + i]) + "'");
                 }
                 xy[i] = static_cast<float>(v);
@@ -227,10 +290,10 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
             c.kind = ScriptCommand::Kind::Pointer;
             c.position = {xy[0], xy[1]};
         } else if (verb == "step") {
-            char* numberEnd = nullptr;
-            const double v = w.size() == 3 ? std::strtod(w[2].c_str(), &numberEnd) : 0.0;
-            if (w.size() != 3 || *numberEnd != '\0' || !(v > 0.0 && v <= kMaxStep)) {
-                return fail("expected: T step SECONDS, a frame's time step above 0 and at most 1");
+            double v = 0.0;
+            // A step too small to move the clock would make frames without end.
+            if (w.size() != 3 || !ReadDecimal(w[2], v) || !(v >= kMinScriptStep && v <= kMaxStep)) {
+                return fail("expected: T step SECONDS, a frame's time step from 0.0001 to 1");
             }
             c.kind = ScriptCommand::Kind::Step;
             c.step = static_cast<float>(v);
@@ -240,22 +303,21 @@ ScriptParseResult ParseScript(const std::string& text, const std::string& fileNa
                 return fail(verb + " belongs at time 0, before anything happens");
             }
             if (verb == "seed") {
-                char* numberEnd = nullptr;
                 errno = 0;
-                const unsigned long long v = w.size() == 3 ? std::strtoull(w[2].c_str(), &numberEnd, 10) : 0;
-                if (w.size() != 3 || w[2].empty() || w[2][0] == '-' || *numberEnd != '\0' || errno == ERANGE) {
+                const bool digits =
+                    w.size() == 3 && !w[2].empty() && w[2].find_first_not_of("0123456789") == std::string::npos;
+                const unsigned long long v = digits ? std::strtoull(w[2].c_str(), nullptr, 10) : 0;
+                if (!digits || errno == ERANGE) {
                     return fail("expected: 0 seed N, a whole number");
                 }
                 c.kind = ScriptCommand::Kind::Seed;
                 c.seed = v;
             } else {
-                if (w.size() != 4 || w[2].empty() || IntegerOutOfRange(w[3]) ||
-                    w[3].find_first_not_of("-0123456789") != std::string::npos || w[3].empty()) {
+                if (w.size() != 4 || w[2].empty() || !ReadInt32(w[3], c.prefValue)) {
                     return fail("expected: 0 pref KEY VALUE, VALUE a 32-bit integer");
                 }
                 c.kind = ScriptCommand::Kind::Pref;
                 c.key = w[2];
-                c.prefValue = static_cast<int32_t>(std::strtol(w[3].c_str(), nullptr, 10));
             }
         } else {
             return fail("unknown command '" + ShownText(verb) +

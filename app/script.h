@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/ui/input.h"
 
 namespace snow {
 
@@ -28,6 +28,10 @@ struct ScriptCommand {
     int32_t prefValue = 0;   ///< for Pref; the key is in `key`
     int line = 0;
 };
+
+/// The smallest frame step a script may set: a smaller one would take days of frames to reach its next line,
+/// and one too small to move the clock, forever.
+inline constexpr double kMinScriptStep = 1e-4;
 
 struct ScriptParseResult {
     std::vector<ScriptCommand> commands; ///< in file order; times never go backwards

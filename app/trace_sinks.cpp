@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/diagnostics/shown_text.h"
+
 namespace snow {
 
 FileTraceSink::FileTraceSink(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
@@ -45,7 +47,9 @@ void ConsoleLogSink::OnLog(LogLevel level, std::string_view message) {
     if (level == LogLevel::Info && !m_verbose) {
         return;
     }
-    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
+    // Log lines carry names from files and scripts: nothing in them may reach the terminal as a control byte.
+    const std::string shown = ShownText(message, message.size());
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), shown.c_str());
 }
 
 } // namespace snow

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/diagnostics/log.h"
+#include "platform/diagnostics/trace.h"
 
 namespace snow {
 

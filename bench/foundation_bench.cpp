@@ -12,10 +12,10 @@
 
 #include "alloc_counter.h"
 #include "game_session.h"
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
 
 namespace snow {
 namespace {

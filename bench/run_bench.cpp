@@ -9,8 +9,8 @@
 #include "core/preference_keys.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 

@@ -8,10 +8,10 @@
 
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 namespace {

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/preference_store.h"
+#include "platform/diagnostics/log.h"
+#include "platform/storage/preference_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace snow;

@@ -7,9 +7,9 @@
 
 #include "game_components.h"
 #include "game_session.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace snow;

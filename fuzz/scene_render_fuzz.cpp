@@ -6,8 +6,8 @@
 
 #include "game_components.h"
 #include "game_session.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/offscreen_renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 
 #include <SDL.h>
 
+#include "platform/assets/svg_check.h"
 #include "platform/sdl/svg_decoder.h"
-#include "platform/svg_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace snow;

@@ -15,7 +15,8 @@ id=org.snowlane.snowlane
 
 for f in bin/snowlane share/snowlane/scene.json share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
-         share/icons/hicolor/256x256/apps/$id.png share/man/man6/snowlane.6; do
+         share/icons/hicolor/256x256/apps/$id.png share/man/man6/snowlane.6.gz share/snowlane/icon.svg \
+         share/doc/snowlane/copyright share/doc/snowlane/changelog.gz; do
   if [ ! -f "$prefix/$f" ]; then
     echo "check-install: $f is not installed" >&2
     exit 1
@@ -27,7 +28,7 @@ if ! compgen -G "$prefix/share/snowlane/sounds/*.wav" >/dev/null || ! compgen -G
 fi
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null
-groff -man -Tutf8 -ww -z "$prefix/share/man/man6/snowlane.6"
+zcat "$prefix/share/man/man6/snowlane.6.gz" | groff -man -Tutf8 -ww -z
 
 "$prefix/bin/snowlane" --version
 out="$("$prefix/bin/snowlane" --headless --autoplay --seconds 5 --verbose --data-dir "$tmp/data" 2>&1)"

@@ -8,9 +8,11 @@
 #include "platform/engine_components.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
+#include "run/meter_warning.h"
 #include "run/ship_collision.h"
 #include "screens/cinimatics.h"
 #include "screens/rate_us_scene.h"
+#include "screens/ridden_vehicle.h"
 #include "screens/selection_scene.h"
 #include "screens/setting_scene.h"
 #include "screens/store_scene.h"
@@ -54,6 +56,7 @@ void RegisterGameComponents() {
     r.Register<AdsCallerManager>();
     r.Register<AdManager>();
     r.Register<StartScreen>();
+    r.Register<RiddenVehicle>();
     r.Register<RateUsScene>();
     r.Register<StoreScene>();
     r.Register<SettingScene>();
@@ -81,13 +84,14 @@ void RegisterGameComponents() {
     r.Register<TapGuard>();
     r.Register<MainMenuScene>();
     r.Register<ShipCollision>();
+    r.Register<MeterWarning>();
     r.Register<CC_CloudParalax>();
 }
 
 SceneRequirements GameSceneRequirements() {
     SceneRequirements req;
     req.tags = {"Root"};
-    req.componentTypes = {"GameManager", "MenuManager", "SoundManager", "ParticleManager"};
+    // The managers are not required: a scene without one gets one on first use, as their singleton base makes it.
     req.settings = {"storePageUrl"};
     return req;
 }

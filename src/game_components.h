@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
 
 namespace snow {
 

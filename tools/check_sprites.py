@@ -19,6 +19,9 @@ ICON = (80, 80)
 FULL_SCREEN = (720, 1280)
 CINE_PANEL = (600, 300)
 
+# SvgLimits::kMaxDrawCost of the loader.
+MAX_DRAW_COST = 4e8
+
 EXPECTED = {
     "boat_wreck": (180, 240),
     "icerock": (150, 150),
@@ -41,7 +44,9 @@ EXPECTED = {
     "shield": (96, 110),
     "meter_frame": (440, 56),
     "meter_fill": (420, 36),
+    "meter_fill_low": (420, 36),
     "meter_icon": (64, 64),
+    "meter_icon_worried": (64, 64),
     "coin": (56, 56),
     "hud_plate": (300, 64),
     "button_blue": (360, 110),
@@ -274,6 +279,15 @@ def check_file(path, name, problems, warnings):
     for dup in sorted({i for i in ids if ids.count(i) > 1}):
         problems.append(f"{where}: id '{dup}' is used more than once")
     check_element(root, where, gradient_ids, problems)
+
+    # The loader's bound on the decoder's time: elements (every '<') times the picture's pixels.
+    if width and height and width.isdigit() and height.isdigit():
+        with open(path, encoding="utf-8", errors="replace") as f:
+            elements = f.read().count("<")
+        cost = elements * int(width) * int(height)
+        if cost > MAX_DRAW_COST:
+            problems.append(f"{where}: {elements} elements over {width} x {height} pixels cost {cost:.3g} to draw, "
+                            f"over the loader's {MAX_DRAW_COST:.3g}")
 
     size = os.path.getsize(path)
     if size > SIZE_HARD_LIMIT:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/singleton.h"
-#include "platform/timed_sequence.h"
+#include "platform/scene/timed_sequence.h"
 
 namespace snow {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "platform/assets.h"
-#include "platform/audio_source.h"
+#include "platform/engine/audio_source.h"
+#include "platform/scene/asset_table.h"
 
 namespace snow {
 

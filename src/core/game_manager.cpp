@@ -5,9 +5,9 @@
 
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/json_writer.h"
-#include "platform/share_notice.h"
+#include "platform/diagnostics/json_writer.h"
+#include "platform/engine/engine.h"
+#include "platform/services/desktop/share_notice.h"
 
 namespace snow {
 
@@ -77,14 +77,15 @@ void GameManager::OnFirstFrame() {
 void GameManager::OnFrame() {
     if (Keys::Up(Key::Space)) {
         Engine& engine = Engine::Get();
+        // Neither the notice of an earlier screenshot nor this one's may be in the picture: the one on show goes
+        // before this frame is drawn, and the player is told once it has been captured.
+        ShareNotice::HideAll();
         engine.GetDevice().CaptureScreen(kScreenshotFile);
-        // The player is told once this frame has been captured, so that the notice is not in the picture.
-        const std::string folder = std::filesystem::path(engine.GetPrefs().FilePath()).parent_path().string();
-        engine.GetMailbox().Post(kAfterThisFrame, [&engine, folder] {
-            if (auto* notice = engine.GetScene().FindFirst<ShareNotice>()) {
-                notice->Show(std::string("Screenshot saved: ") + std::string(kScreenshotFile) +
-                             (folder.empty() ? "" : "\n" + folder));
-            }
+        const std::string folder =
+            HomeShortened(std::filesystem::path(engine.GetPrefs().FilePath()).parent_path().string());
+        engine.GetMailbox().Post(kAfterThisFrame, [folder] {
+            ShareNotice::Tell(std::string("Screenshot saved: ") + std::string(kScreenshotFile) +
+                              (folder.empty() ? "" : "\n" + folder));
         });
     }
 }

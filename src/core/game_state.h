@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 
 namespace snow {
 

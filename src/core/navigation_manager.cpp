@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/json_writer.h"
-#include "platform/engine.h"
+#include "platform/diagnostics/json_writer.h"
+#include "platform/engine/engine.h"
 
 namespace snow {
 

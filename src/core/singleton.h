@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow {
 

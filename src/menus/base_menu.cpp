@@ -3,9 +3,9 @@
 #include <string>
 
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow {
 

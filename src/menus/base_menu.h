@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/game_state.h"
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 namespace snow {
 

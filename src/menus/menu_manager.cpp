@@ -6,9 +6,9 @@
 
 #include "core/game_manager.h"
 #include "menus/screen_flow.h"
-#include "platform/engine.h"
-#include "platform/json_writer.h"
-#include "platform/picture_prefetch.h"
+#include "platform/diagnostics/json_writer.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/picture_prefetch.h"
 #include "services/ads_caller_manager.h"
 
 namespace snow {

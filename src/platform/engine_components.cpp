@@ -1,11 +1,11 @@
 #include "platform/engine_components.h"
 
-#include "platform/audio_source.h"
-#include "platform/box_trigger.h"
-#include "platform/house_ad_layer.h"
-#include "platform/share_notice.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/audio_source.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/services/desktop/house_ad_layer.h"
+#include "platform/services/desktop/share_notice.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

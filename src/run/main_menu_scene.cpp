@@ -8,11 +8,12 @@
 #include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/share_notice.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/ship_collision.h"
 #include "services/ads_caller_manager.h"
@@ -87,6 +88,7 @@ void MainMenuScene::reflect(Reflector& r) {
     r.field("defaultsprite", defaultsprite);
     r.field("leftmove", leftmove);
     r.field("Rightmove", Rightmove);
+    r.field("ratingWaits", m_ratingWaits);
     r.handler("StartTheGame", &MainMenuScene::StartTheGame);
     r.handler("OnLeftPress", &MainMenuScene::OnLeftPress);
     r.handler("OnRightPress", &MainMenuScene::OnRightPress);
@@ -351,6 +353,41 @@ void MainMenuScene::OnGameOverPlayButtonPress() {
     if (MenuManager* menus = MenuManager::Instance()) {
         menus->PopMenu();
         menus->PushMenu(GameState::MainMenuScene);
+    }
+}
+
+namespace {
+void CompactNotices(bool compact) {
+    if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
+        notice->UseCompactPlace(compact);
+    }
+}
+} // namespace
+
+void MainMenuScene::OnEnable() { CompactNotices(true); }
+
+void MainMenuScene::OnDisable() { CompactNotices(false); }
+
+void MainMenuScene::AskForRating() {
+    m_ratingWaits = true;
+    AskForRatingIfClear();
+}
+
+void MainMenuScene::OnFrame() {
+    BaseMenu::OnFrame(); // the back key
+    if (m_ratingWaits) {
+        AskForRatingIfClear();
+    }
+}
+
+void MainMenuScene::AskForRatingIfClear() {
+    // A popup over a full-screen advertisement would cover its close and skip buttons and take its taps.
+    if (AdsCallerManager::FullScreenAdShowing()) {
+        return;
+    }
+    m_ratingWaits = false;
+    if (MenuManager* menus = MenuManager::Instance()) {
+        menus->PushMenu(GameState::RateUs);
     }
 }
 

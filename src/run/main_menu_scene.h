@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "menus/base_menu.h"
-#include "platform/assets.h"
-#include "platform/ref.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 
@@ -47,6 +47,12 @@ public:
     void OnExitButtonPress();
     void OnGameOverBackButtonPress();
     void OnGameOverPlayButtonPress();
+    /// Asks the player for a rating (the rate-us popup) as soon as no full-screen advertisement covers the game.
+    void AskForRating();
+    void OnFrame() override;
+    /// While a run is on show, notices take their compact place under the banner strip.
+    void OnEnable() override;
+    void OnDisable() override;
     void GenerateWaveOneHurdle();
     void GenerateWaveTwoHurdle();
     void LevelCreation();
@@ -72,7 +78,10 @@ public:
     float hurdleSpeed = kHurdleTravelTime;
 
 private:
+    void AskForRatingIfClear();
+
     int32_t totalHurdle = 0;
+    bool m_ratingWaits = false;
     int32_t randHurdle = 0;
 
 public:

@@ -10,13 +10,13 @@
 #include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/box_trigger.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
-#include "platform/view.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/view.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
 #include "services/ads_caller_manager.h"
@@ -85,7 +85,9 @@ void ShipCollision::reflect(Reflector& r) {
     r.field("happinessSlider", happinessSlider);
     r.field("bestScore", bestScore);
     r.field("newBest", newBest);
+    r.field("cause", cause);
     r.field("wrecked", m_wrecked);
+    r.field("outOfFuel", m_outOfFuel);
     r.handler("StartDecreasingHappiness", &ShipCollision::StartDecreasingHappiness);
     r.handler("DistanceCounter", &ShipCollision::DistanceCounter);
     r.handler("UpdateUI", &ShipCollision::UpdateUI);
@@ -297,6 +299,11 @@ void ShipCollision::Dead() {
         return;
     }
     m_wrecked = true;
+    // The meter path runs only with a life left, the contact path only without one; a fatal hit in the frame the
+    // meter reached the bottom counts as the wreck it is.
+    const GameManager* gm = GameManager::Instance();
+    const Slider* meter = happinessSlider.Get();
+    m_outOfFuel = meter && meter->Value() <= 0.0f && !(gm && gm->lifeHit <= 0);
     CopyEffect();
     StopAllSequences();
     if (Image* picture = Object().GetComponent<Image>()) {
@@ -344,6 +351,9 @@ void ShipCollision::GameOver() {
         best->SetText(TextBuffer().Add("Best: ").Add(Prefs::GetInt(pref::kHighscore)).Add(" Meters").View());
     }
     SetActive(newBest, beaten);
+    if (Text* why = cause.Get()) {
+        why->SetText(m_outOfFuel ? kOutOfFuel : kWrecked);
+    }
     if (SceneObject* picture = boat.Get()) {
         if (Image* image = picture->GetComponent<Image>()) {
             image->SetNativeSize();
@@ -355,7 +365,9 @@ void ShipCollision::GameOver() {
         sound->PlayBackGround(3);
     }
     if (gm && gm->FeedBack % 3 == 0 && Prefs::GetInt(pref::kFeedBack) == 0) {
-        if (MenuManager* menus = MenuManager::Instance()) {
+        if (MainMenuScene* run = mainMenuScript.Get()) {
+            run->AskForRating();
+        } else if (MenuManager* menus = MenuManager::Instance()) {
             menus->PushMenu(GameState::RateUs);
         }
     }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 
@@ -77,12 +78,18 @@ public:
     /// may be left out of the scene.
     Ref<Text> bestScore;
     ObjectRef newBest;
+    /// Why the run ended, as the panel says it: the meter ran dry, or the last life went.
+    Ref<Text> cause;
+    static constexpr std::string_view kOutOfFuel = "Out of fuel";
+    static constexpr std::string_view kWrecked = "Wrecked";
 
 private:
     void CopyEffect() const;
     void KnockAside();
     /// Set when the death sequence has run in this run.
     bool m_wrecked = false;
+    /// What ended the run, fixed by the death sequence's first run.
+    bool m_outOfFuel = false;
 };
 
 } // namespace snow

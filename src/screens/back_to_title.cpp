@@ -3,7 +3,7 @@
 #include "audio/sound_manager.h"
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "services/ads_caller_manager.h"
 
 namespace snow {

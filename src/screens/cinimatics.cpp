@@ -4,9 +4,9 @@
 
 #include "audio/sound_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
 
 namespace snow {
 

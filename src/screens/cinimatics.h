@@ -1,8 +1,8 @@
 #pragma once
 
 #include "menus/base_menu.h"
-#include "platform/ref.h"
-#include "platform/timed_sequence.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/timed_sequence.h"
 
 namespace snow {
 

@@ -2,8 +2,8 @@
 
 #include "audio/particle_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -4,8 +4,8 @@
 
 #include "audio/sound_manager.h"
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 #include "screens/back_to_title.h"
 
 namespace snow {

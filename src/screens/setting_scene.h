@@ -1,7 +1,7 @@
 #pragma once
 
 #include "menus/base_menu.h"
-#include "platform/ref.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

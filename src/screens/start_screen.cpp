@@ -4,9 +4,9 @@
 #include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 #include "services/cloud_one_services.h"
 #include "visual/text_buffer.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "menus/base_menu.h"
-#include "platform/ref.h"
-#include "platform/ui.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

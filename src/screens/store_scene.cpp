@@ -1,17 +1,20 @@
 #include "screens/store_scene.h"
 
 #include <array>
-#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "audio/sound_manager.h"
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "screens/back_to_title.h"
+#include "visual/text_buffer.h"
 
 namespace snow {
 
@@ -63,6 +66,7 @@ void StoreScene::reflect(Reflector& r) {
     r.field("boatFive", boatFive);
     r.field("boatSix", boatSix);
     r.field("totalCoin", totalCoin);
+    r.field("dragging", m_dragging);
     r.handler("OnBoatOneClick", &StoreScene::OnBoatOneClick);
     r.handler("OnBoatTwoClick", &StoreScene::OnBoatTwoClick);
     r.handler("OnBoatThreeClick", &StoreScene::OnBoatThreeClick);
@@ -91,17 +95,46 @@ void StoreScene::OnFirstFrame() {
     UpdateStoreUI();
 }
 
-void StoreScene::OnFrame() { ShowBalance(); }
+void StoreScene::OnFrame() {
+    ShowBalance();
+    FollowDrag();
+}
+
+void StoreScene::FollowDrag() {
+    SceneObject* grid = gridMovement.Get();
+    auto* slide = grid ? grid->GetComponent<PositionTween>() : nullptr;
+    if (!slide) {
+        return;
+    }
+    const BoxTrigger* held = Engine::Get().GetUi().HeldCollider();
+    const bool holding = held && &held->Object() == grid;
+    if (holding && slide->IsPlaying()) {
+        // Stopped before the tweens move this frame, so the finger takes the grid where it was drawn.
+        slide->Seek(slide->Progress());
+    }
+    const float span = slide->to.x - slide->from.x;
+    const float eased = span != 0.0f ? (grid->LocalPosition().x - slide->from.x) / span : 0.0f;
+    // A tap on a card holds the grid too, without moving it: the slide and the arrow stay as they are.
+    const bool moved = std::abs(eased - EvaluateCurve(slide->curve, slide->Progress())) * std::abs(span) > 0.01f;
+    if (!holding && m_dragging && moved) {
+        slide->Seek(ProgressReaching(slide->curve, eased));
+        // The next press slides to the end farther away, and the arrow turns to point there.
+        isMove = eased < 0.5f;
+        if (auto* arrow = buttonArrow ? buttonArrow->GetComponent<RotationTween>() : nullptr) {
+            arrow->Play(!isMove);
+        }
+    }
+    m_dragging = holding;
+}
 
 void StoreScene::ShowBalance() {
     Text* text = totalCoin.Get();
     if (!text) {
         return;
     }
-    // Every frame: through a stack buffer, so that an unchanged balance costs no allocation.
-    std::array<char, 16> digits{};
-    auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), Prefs::GetInt(pref::kCoins));
-    text->SetText(std::string_view(digits.data(), static_cast<size_t>(end - digits.data())));
+    // Every frame: through a stack buffer, so that an unchanged balance costs no allocation. Grouped as the prices
+    // are, so that "5,000" and the balance read alike.
+    text->SetText(TextBuffer().AddGrouped(Prefs::GetInt(pref::kCoins)).View());
 }
 
 void StoreScene::OnBoatOneClick() { Choose(0); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "menus/base_menu.h"
-#include "platform/ref.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 
@@ -63,6 +63,11 @@ private:
     /// The "lock" or "coin" child of every item of boats two to six hidden, in vehicle order.
     void HideOnEveryItem(std::string_view child);
     void ShowBalance();
+    /// The grid has one place, whether the arrow's slide or a finger moved it: a finger takes it where it is
+    /// (stopping a slide), and once let go the slide and the arrow go on from there.
+    void FollowDrag();
+
+    bool m_dragging = false;
 };
 
 } // namespace snow

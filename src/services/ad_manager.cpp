@@ -1,7 +1,7 @@
 #include "services/ad_manager.h"
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace snow {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 
 namespace snow {
 
@@ -224,6 +224,11 @@ bool AdsCallerManager::ShowVideoIfReady() {
     }
     video.Show(kVideoPlacement);
     return true;
+}
+
+bool AdsCallerManager::FullScreenAdShowing() {
+    Engine& e = Engine::Get();
+    return e.GetAds().FullScreenShowing() || e.GetVideoAds().FullScreenShowing();
 }
 
 void AdsCallerManager::LevelCompleteAdCall() {

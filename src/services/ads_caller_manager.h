@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ad_network.h"
-#include "platform/behaviour.h"
-#include "platform/video_ad_service.h"
+#include "platform/scene/behaviour.h"
+#include "platform/services/ad_network.h"
+#include "platform/services/video_ad_service.h"
 
 namespace snow {
 
@@ -27,6 +27,8 @@ public:
     /// The full-screen advertisement after a run: the interstitial, else the "video" placement.
     void LevelCompleteAdCall();
     void LevelFailedAdCall();
+    /// Whether a full-screen advertisement (an interstitial or a video) covers the game now.
+    [[nodiscard]] static bool FullScreenAdShowing();
     void PauseAdCall();
     void IntestritialAdCall();
     void LoadAdCall();

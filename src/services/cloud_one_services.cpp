@@ -1,7 +1,7 @@
 #include "services/cloud_one_services.h"
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/behaviour.h"
+#include "platform/scene/behaviour.h"
 
 namespace snow {
 

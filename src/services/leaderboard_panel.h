@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/services.h"
+#include "platform/scene/behaviour.h"
+#include "platform/services/services.h"
 
 namespace snow {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
-#include "platform/view.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/view.h"
 #include "visual/camera_zoom.h"
 #include "visual/extension_methods.h"
 
@@ -37,18 +37,42 @@ void CameraFocus::OnEnable() {
     const Vec3 p = on.Position();
     const Vec2 aim = Aim(SpaceToWorld(SpaceOf(on), {p.x, p.y}));
     if (!m_returning) {
-        m_screenCanvases.clear();
+        m_zoomed.clear();
+        m_sceneWorld.clear();
         Engine::Get().GetScene().ForEach([this](SceneObject* o) {
-            if (auto* canvas = o->GetComponent<Canvas>();
-                canvas && canvas->renderMode == CanvasRenderMode::ScreenSpace) {
-                m_screenCanvases.emplace_back(canvas);
+            if (auto* canvas = o->GetComponent<Canvas>()) {
+                if (canvas->renderMode == CanvasRenderMode::WorldSpace) {
+                    m_sceneWorld.emplace_back(canvas);
+                } else if (o->ActiveInHierarchy() && canvas->IsEnabled()) {
+                    m_zoomed.emplace_back(canvas);
+                }
             }
         });
     }
     m_returning = false;
-    ExtensionMethods::ZoomIn(*camera, {aim.x, aim.y, 0.0f}, size);
+    Zoom(*camera, aim);
     m_focused = true;
     ScheduleCall("Return", kZoomMove + kArrivalMargin + hold);
+}
+
+void CameraFocus::Zoom(Camera& camera, Vec2 aim) {
+    ExtensionMethods::ZoomIn(camera, {aim.x, aim.y, 0.0f}, size);
+    KeepPanelsOnScreen();
+}
+
+void CameraFocus::KeepPanelsOnScreen() {
+    const auto among = [](const std::vector<Ref<Canvas>>& list, const Canvas* canvas) {
+        return std::any_of(list.begin(), list.end(), [canvas](const Ref<Canvas>& r) { return r.Get() == canvas; });
+    };
+    Engine::Get().GetScene().ForEach([&](SceneObject* o) {
+        for (const auto& c : o->Components()) {
+            auto* canvas = dynamic_cast<Canvas*>(c.get());
+            if (canvas && canvas->renderMode == CanvasRenderMode::WorldSpace && !among(m_zoomed, canvas) &&
+                !among(m_sceneWorld, canvas)) {
+                canvas->renderMode = CanvasRenderMode::ScreenSpace;
+            }
+        }
+    });
 }
 
 Vec2 CameraFocus::Aim(Vec2 world) const {
@@ -70,6 +94,7 @@ void CameraFocus::Return() {
     CancelCall("Return");
     if (Camera* camera = Engine::Get().MainCamera()) {
         ExtensionMethods::ZoomOut(*camera);
+        KeepPanelsOnScreen();
         m_returning = true;
     }
 }
@@ -85,17 +110,25 @@ void CameraFocus::OnFrame() {
 }
 
 void CameraFocus::OnDestroyed() {
-    Return();
+    const bool zoomed = m_focused || m_returning;
+    m_focused = false;
+    CancelCall("Return");
+    if (Camera* camera = Engine::Get().MainCamera(); camera && zoomed) {
+        if (auto* zoom = camera->Object().GetComponent<CameraZoom>()) {
+            zoom->Home();
+        }
+    }
     RestoreCanvases();
 }
 
 void CameraFocus::RestoreCanvases() {
-    for (const Ref<Canvas>& canvas : m_screenCanvases) {
+    for (const Ref<Canvas>& canvas : m_zoomed) {
         if (Canvas* c = canvas.Get()) {
             c->renderMode = CanvasRenderMode::ScreenSpace;
         }
     }
-    m_screenCanvases.clear();
+    m_zoomed.clear();
+    m_sceneWorld.clear();
     m_returning = false;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 
@@ -47,6 +47,17 @@ void CameraZoom::ZoomIn() {
 void CameraZoom::ZoomOut() {
     t = 0.0f;
     doZoomIn = false;
+}
+
+void CameraZoom::Home() {
+    // Before its first frame the camera has not moved yet and the home values are not taken.
+    if (HasStarted()) {
+        if (Camera* camera = cache_camera.Get()) {
+            Object().SetPosition(initialPos);
+            camera->orthographicSize = initialvalue;
+        }
+    }
+    Object().GetScene().DestroyComponent(this);
 }
 
 void CameraZoom::OnFirstFrame() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math_types.h"
-#include "platform/ref.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 
@@ -23,6 +23,8 @@ public:
     void ZoomIn();
     /// Heads home; the size interpolation starts again, the position one continues.
     void ZoomOut();
+    /// Puts the camera home at once and removes this behaviour, for a view that must not glide (a new screen).
+    void Home();
 
     Vec3 toPosition;
     float value = 0.0f;

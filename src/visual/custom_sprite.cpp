@@ -1,8 +1,8 @@
 #include "visual/custom_sprite.h"
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math_types.h"
-#include "platform/ref.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

@@ -1,9 +1,9 @@
 #include "visual/drag_hold.h"
 
-#include "platform/box_trigger.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui_input.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui_input.h"
 #include "visual/ui_drag_object.h"
 
 namespace snow {

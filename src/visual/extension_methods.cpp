@@ -1,10 +1,10 @@
 #include "visual/extension_methods.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "visual/camera_zoom.h"
 #include "visual/custom_sprite.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/math_types.h"
+#include "platform/scene/math_types.h"
 
 namespace snow {
 

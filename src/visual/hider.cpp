@@ -1,6 +1,6 @@
 #include "visual/hider.h"
 
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "visual/text_buffer.h"
 
 namespace snow {

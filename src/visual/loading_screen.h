@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow {
 

@@ -1,7 +1,7 @@
 #include "visual/panel_depth_manager.h"
 
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

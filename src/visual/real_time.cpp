@@ -1,6 +1,6 @@
 #include "visual/real_time.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace snow {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/behaviour.h"
 
 namespace snow {
 

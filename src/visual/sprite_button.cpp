@@ -1,10 +1,10 @@
 #include "visual/sprite_button.h"
 
-#include "platform/box_trigger.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 
 namespace snow {
 

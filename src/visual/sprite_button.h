@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/math_types.h"
-#include "platform/reflect.h"
+#include "platform/scene/asset_table.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/reflect.h"
 
 namespace snow {
 

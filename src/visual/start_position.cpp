@@ -1,6 +1,6 @@
 #include "visual/start_position.h"
 
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math_types.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/math_types.h"
 
 namespace snow {
 

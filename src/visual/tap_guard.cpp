@@ -1,8 +1,8 @@
 #include "visual/tap_guard.h"
 
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -25,6 +25,25 @@ public:
         }
         return *this;
     }
+    /// The number with its thousands grouped by commas ("12,345"), as the store writes its prices.
+    TextBuffer& AddGrouped(int32_t value) {
+        std::array<char, 16> digits{};
+        auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec != std::errc()) {
+            return *this;
+        }
+        const std::string_view all(digits.data(), static_cast<size_t>(end - digits.data()));
+        const size_t sign = all.front() == '-' ? 1 : 0;
+        Add(all.substr(0, sign));
+        const std::string_view number = all.substr(sign);
+        for (size_t i = 0; i < number.size(); ++i) {
+            if (i > 0 && (number.size() - i) % 3 == 0) {
+                Add(",");
+            }
+            Add(number.substr(i, 1));
+        }
+        return *this;
+    }
     [[nodiscard]] std::string_view View() const { return {m_chars.data(), m_size}; }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math_types.h"
-#include "platform/reflect.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/math_types.h"
+#include "platform/scene/reflect.h"
 
 namespace snow {
 

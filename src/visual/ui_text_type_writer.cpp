@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 
@@ -40,6 +40,22 @@ void UITextTypeWriter::reflect(Reflector& r) {
     Behaviour::reflect(r);
     r.field("txt", txt);
     r.field("story", story);
+    r.field("early", m_early);
+}
+
+void UITextTypeWriter::OnEnable() {
+    // Shown in the middle of a frame (a panel opened by a scheduled call), the text would be drawn whole once
+    // before the first-frame step empties it; it shows its first typed state from the start instead.
+    if (HasStarted()) {
+        return;
+    }
+    Text* text = Object().GetComponent<Text>();
+    if (!text || (!m_early.empty() && text->Value() == m_early)) {
+        return; // none, or shown again before its first frame
+    }
+    story = text->Value();
+    m_early.assign(story, 0, story.empty() ? 0 : CharacterLength(story, 0));
+    text->SetText(m_early);
 }
 
 void UITextTypeWriter::OnFirstFrame() {
@@ -49,14 +65,21 @@ void UITextTypeWriter::OnFirstFrame() {
         Log::Error("UITextTypeWriter on " + Object().Name() + ": no text to type");
         return;
     }
-    story = text->Value();
-    text->SetText("");
     m_shown.reserve(story.size() * 2);
-    StartSequence(PlayText());
+    // Something wrote the text after it was shown: that is the text to type.
+    if (m_early.empty() || text->Value() != m_early) {
+        story = text->Value();
+        text->SetText("");
+        m_early.clear();
+    }
+    StartSequence(PlayText(m_early.size()));
 }
 
-TimedSequence UITextTypeWriter::PlayText() {
-    for (size_t at = 0; at < story.size();) {
+TimedSequence UITextTypeWriter::PlayText(size_t from) {
+    if (from > 0) {
+        co_await WaitSeconds{kCharacterDelay};
+    }
+    for (size_t at = from; at < story.size();) {
         const size_t n = CharacterLength(story, at);
         if (Text* text = txt.Get()) {
             // Appended to what the text shows now, which something else may have changed meanwhile.

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ std::vector<std::string> TraceOf(uint64_t seed, const std::string& dataDir = "")
     return sink.lines;
 }
 
-TEST(GameSessionTrace, TheSameSeedAndScriptGiveTheSameTraceByteForByte) {
+// The same seed and script give the same trace byte for byte.
+TEST(GameSessionTrace, SameSeedAndScriptSameTrace) {
     const std::vector<std::string> first = TraceOf(7);
     const std::vector<std::string> second = TraceOf(7);
     ASSERT_GT(first.size(), 50u);
@@ -57,7 +59,8 @@ TEST(GameSessionTrace, TheSameSeedAndScriptGiveTheSameTraceByteForByte) {
     EXPECT_NE(TraceOf(8), first) << "the seed reaches the game's random numbers";
 }
 
-TEST(GameSessionTrace, HoldsEveryKindOfEventAsOneJsonObjectALine) {
+// Holds every kind of event as one JSON object a line.
+TEST(GameSessionTrace, OneJsonObjectPerEvent) {
     const std::vector<std::string> lines = TraceOf(3, FreshTestDir());
     std::set<std::string> kinds;
     double lastTime = 0.0;
@@ -97,7 +100,8 @@ TEST(GameSessionTrace, HoldsEveryKindOfEventAsOneJsonObjectALine) {
               1);
 }
 
-TEST(GameSessionTrace, ADumpShowsTheStackAndTheFieldsOfItsTarget) {
+// A dump shows the stack and the fields of its target.
+TEST(GameSessionTrace, ADumpShowsStackAndFields) {
     MemoryTraceSink sink;
     {
         SessionConfig config;
@@ -124,7 +128,8 @@ TEST(GameSessionTrace, ADumpShowsTheStackAndTheFieldsOfItsTarget) {
     EXPECT_TRUE(found) << dumps[0];
 }
 
-TEST(GameSessionScenes, ARequestedSceneReplacesTheLoadedOneAfterTheFrame) {
+// A requested scene replaces the loaded one after the frame.
+TEST(GameSessionScenes, ARequestedSceneReplacesIt) {
     MemoryTraceSink sink;
     SessionConfig config;
     config.trace = &sink;
@@ -155,7 +160,8 @@ TEST(GameSessionScenes, ARequestedSceneReplacesTheLoadedOneAfterTheFrame) {
         << "a scene name never leads out of the asset folder";
 }
 
-TEST(GameSessionData, ASecondGameOnTheSameDataFolderIsRefusedWithOneLine) {
+// A second game on the same data folder is refused with one line.
+TEST(GameSessionData, ASecondGameIsRefused) {
     SessionConfig config;
     config.dataDir = FreshTestDir();
     GameSession first(config);
@@ -164,6 +170,27 @@ TEST(GameSessionData, ASecondGameOnTheSameDataFolderIsRefusedWithOneLine) {
     EXPECT_FALSE(second.Load());
     EXPECT_NE(second.LoadError().find("in use by another Snowlane game"), std::string::npos) << second.LoadError();
     EXPECT_EQ(second.LoadError().find('\n'), std::string::npos);
+}
+
+// A refused start once opened the running game's board first: it deleted the save under way and moved an
+// unreadable board aside under the running game's feet.
+TEST(GameSessionData, ARefusedStartTouchesNoFileOfTheRunningGame) {
+    SessionConfig config;
+    config.dataDir = FreshTestDir();
+    GameSession first(config);
+    ASSERT_TRUE(first.Load()) << first.LoadError();
+    const std::string inFlight = config.dataDir + "/leaderboard.json.tmp.a1b2c3";
+    const std::string board = config.dataDir + "/leaderboard.json";
+    const std::string prefsInFlight = config.dataDir + "/prefs.json.tmp.d4e5f6";
+    WriteFile(inFlight, "{\"highscore\": [{\"score\": 7, \"da");
+    WriteFile(prefsInFlight, "{\"Coins\": 1");
+    WriteFile(board, "not json: the running game is about to replace it");
+    GameSession second(config);
+    EXPECT_FALSE(second.Load());
+    EXPECT_TRUE(std::filesystem::exists(inFlight)) << "the running game's save under way is still there";
+    EXPECT_TRUE(std::filesystem::exists(prefsInFlight));
+    EXPECT_EQ(ReadFile(board), "not json: the running game is about to replace it");
+    EXPECT_FALSE(std::filesystem::exists(board + ".corrupt")) << "nothing was moved aside";
 }
 
 TEST(GameSessionTrace, EveryLineIsJsonWhateverBytesANameHolds) {
@@ -189,7 +216,8 @@ TEST(GameSessionTrace, EveryLineIsJsonWhateverBytesANameHolds) {
     EXPECT_EQ(named, 1) << "the bad bytes are replaced, the good ones kept";
 }
 
-TEST(GameSessionCalls, AnIntegerArgumentThatDoesNotFitIsRefusedNotWrapped) {
+// An integer argument that does not fit is refused not wrapped.
+TEST(GameSessionCalls, AnOversizedIntegerIsRefused) {
     MemoryTraceSink sink;
     SessionConfig config;
     config.trace = &sink;
@@ -203,7 +231,8 @@ TEST(GameSessionCalls, AnIntegerArgumentThatDoesNotFitIsRefusedNotWrapped) {
     EXPECT_EQ(sink.Count("does not fit in 32 bits"), 1);
 }
 
-TEST(GameSessionSummary, CountsRunsCoinsAndTheBestDistanceAsARunEnds) {
+// Counts runs coins and the best distance as a run ends.
+TEST(GameSessionSummary, CountsAsARunEnds) {
     SessionConfig config;
     config.autoplay = true; // so that the run lives long enough to earn
     GameSession session(config);

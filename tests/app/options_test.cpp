@@ -5,6 +5,7 @@
 
 #include "options.h"
 #include "support/case_name.h"
+#include "support/env_guard.h"
 
 namespace snow::test {
 namespace {
@@ -68,12 +69,12 @@ struct OptionErrorCase : NamedCase {
 class OptionErrors : public testing::TestWithParam<OptionErrorCase> {};
 
 // Each of these makes the executable print the message and exit with code 2.
-TEST_P(OptionErrors, AreReportedWithTheOffendingValue) {
+TEST_P(OptionErrors, NameTheValue) {
     EXPECT_EQ(ParseOptions(GetParam().args).error, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, OptionErrors,
+    , OptionErrors,
     testing::Values(
         OptionErrorCase{"UnknownArgument", {"--headless", "--fast"}, "unknown argument '--fast' (see --help)"},
         OptionErrorCase{"StrayWord", {"play"}, "unknown argument 'play' (see --help)"},
@@ -96,6 +97,32 @@ INSTANTIATE_TEST_SUITE_P(
         OptionErrorCase{"WindowTrailingText", {"--window", "720x1280px"},
                         "--window takes WIDTHxHEIGHT, from 180x320 to 8192x8192, not '720x1280px'"},
         OptionErrorCase{"NoRunFrames", {"--run-frames", "0"}, "--run-frames takes a whole number above 0, not '0'"}),
+    CaseName{});
+
+struct CacheDirCase {
+    const char* name;
+    const char* xdg;  ///< XDG_CACHE_HOME, or none
+    const char* home; ///< HOME, or none
+    const char* want;
+};
+
+class CacheFolder : public testing::TestWithParam<CacheDirCase> {};
+
+TEST_P(CacheFolder, FollowsTheBaseDirectoryRules) {
+    const CacheDirCase& c = GetParam();
+    const EnvGuard xdg("XDG_CACHE_HOME", c.xdg);
+    const EnvGuard home("HOME", c.home);
+    EXPECT_EQ(DefaultCacheDir(), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Env, CacheFolder,
+    testing::Values(CacheDirCase{"Xdg", "/var/cache/ann", "/home/ann", "/var/cache/ann/snowlane"},
+                    CacheDirCase{"RelativeXdgIsIgnored", "cache", "/home/ann", "/home/ann/.cache/snowlane"},
+                    CacheDirCase{"EmptyXdg", "", "/home/ann", "/home/ann/.cache/snowlane"},
+                    CacheDirCase{"NoXdg", nullptr, "/home/ann", "/home/ann/.cache/snowlane"},
+                    CacheDirCase{"NoHomeNoCache", nullptr, nullptr, ""},
+                    CacheDirCase{"RelativeHomeNoCache", "cache", "home/ann", ""}),
     CaseName{});
 
 } // namespace

@@ -75,7 +75,7 @@ struct ScriptErrorCase : NamedCase {
 class ScriptErrors : public testing::TestWithParam<ScriptErrorCase> {};
 
 // The broken line comes third, after a comment and a good line, so the line number is checked too.
-TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
+TEST_P(ScriptErrors, NameFileLine) {
     const std::string text = "# header\n0.5 key tap Space\n" + std::string(GetParam().line) + "\n9 quit\n";
     ScriptParseResult r = ParseScript(text, "broken.txt");
     EXPECT_EQ(r.error, std::string("broken.txt:3: ") + GetParam().message);
@@ -83,7 +83,7 @@ TEST_P(ScriptErrors, NameTheFileAndTheLineAndDropEveryCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScriptErrors,
+    , ScriptErrors,
     testing::Values(
         ScriptErrorCase{"TimeNotANumber", "soon quit", "a line starts with its time in seconds, not 'soon'"},
         ScriptErrorCase{"TimeWithUnit", "2s quit", "a line starts with its time in seconds, not '2s'"},
@@ -121,7 +121,62 @@ INSTANTIATE_TEST_SUITE_P(
                         "Right, A, D, P, Enter, F11 or Pause)"}),
     CaseName{});
 
-TEST(Script, QuotedWordsHoldBlanksAndAHashOnlyOutsideQuotesStartsAComment) {
+class ScriptFirstLineErrors : public testing::TestWithParam<ScriptErrorCase> {};
+
+// Lines that belong at time 0 (seed, pref) or set the frames' step: a number is read whole, in decimal, or the line
+// is an error, never a part of it taken for the whole.
+TEST_P(ScriptFirstLineErrors, NameTheLine) {
+    ScriptParseResult r = ParseScript(std::string(GetParam().line) + "\n9 quit\n", "first.txt");
+    EXPECT_EQ(r.error, std::string("first.txt:1: ") + GetParam().message);
+    EXPECT_TRUE(r.commands.empty());
+}
+
+constexpr const char* kPrefUsage = "expected: 0 pref KEY VALUE, VALUE a 32-bit integer";
+constexpr const char* kStepUsage = "expected: T step SECONDS, a frame's time step from 0.0001 to 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptFirstLineErrors,
+    testing::Values(
+        ScriptErrorCase{"PrefWithARange", "0 pref Coins 5-7", kPrefUsage},
+        ScriptErrorCase{"PrefWithTwoSigns", "0 pref Coins --3", kPrefUsage},
+        ScriptErrorCase{"PrefOnlyASign", "0 pref Coins -", kPrefUsage},
+        ScriptErrorCase{"PrefInHexadecimal", "0 pref Coins 0x10", kPrefUsage},
+        ScriptErrorCase{"PrefThatWouldWrap", "0 pref Coins 2147483648", kPrefUsage},
+        ScriptErrorCase{"HexadecimalTime", "0x10 quit", "a line starts with its time in seconds, not '0x10'"},
+        ScriptErrorCase{"HexadecimalFloatTime", "0x1p4 quit", "a line starts with its time in seconds, not '0x1p4'"},
+        ScriptErrorCase{"TimeWithTwoSigns", "--1 quit", "a line starts with its time in seconds, not '--1'"},
+        ScriptErrorCase{"TimeWithTwoPoints", "1.2.3 quit", "a line starts with its time in seconds, not '1.2.3'"},
+        ScriptErrorCase{"TimeWithABareExponent", "1e quit", "a line starts with its time in seconds, not '1e'"},
+        ScriptErrorCase{"SeedWithASign", "0 seed +5", "expected: 0 seed N, a whole number"},
+        ScriptErrorCase{"SeedInHexadecimal", "0 seed 0x10", "expected: 0 seed N, a whole number"},
+        ScriptErrorCase{"PointerInHexadecimal", "0 pointer down 0x10 5",
+                        "a pointer position is a number of screen units, not '0x10'"},
+        ScriptErrorCase{"StepTooSmallToMoveTheClock", "0 step 1e-45", kStepUsage},
+        ScriptErrorCase{"StepBelowTheLeast", "0 step 0.00009", kStepUsage},
+        ScriptErrorCase{"StepZero", "0 step 0", kStepUsage},
+        ScriptErrorCase{"StepNegative", "0 step -0.016", kStepUsage},
+        ScriptErrorCase{"StepNotFinite", "0 step inf", kStepUsage},
+        ScriptErrorCase{"StepNotANumber", "0 step nan", kStepUsage},
+        ScriptErrorCase{"StepTooLarge", "0 step 1.5", kStepUsage}),
+    CaseName{});
+
+TEST(Script, NumbersAreReadInDecimalWithOneSignAtMost) {
+    ScriptParseResult r = ParseScript("0 pref Coins -2147483648\n0 pref Gems +7\n0 step 0.0001\n1.5e1 step 1\n"
+                                      "+16 pointer move -.5 2E2\n",
+                                      "numbers.txt");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.commands.size(), 5u);
+    EXPECT_EQ(r.commands[0].prefValue, -2147483648);
+    EXPECT_EQ(r.commands[1].prefValue, 7);
+    EXPECT_FLOAT_EQ(r.commands[2].step, 0.0001f);
+    EXPECT_DOUBLE_EQ(r.commands[3].time, 15.0);
+    EXPECT_DOUBLE_EQ(r.commands[4].time, 16.0);
+    EXPECT_FLOAT_EQ(r.commands[4].position.x, -0.5f);
+    EXPECT_FLOAT_EQ(r.commands[4].position.y, 200.0f);
+}
+
+// Quoted words hold blanks and a hash only outside quotes starts a comment.
+TEST(Script, QuotesHoldBlanksAndHashes) {
     ScriptParseResult r = ParseScript("1 click \"Root/Title Screen/Play #1\" # a comment\n"
                                       "2 dump \"Root/a \\\"quoted\\\" \\\\ name\"\n"
                                       "3 call \"Root/My Panel.Show\" -2147483648\n",
@@ -133,13 +188,21 @@ TEST(Script, QuotedWordsHoldBlanksAndAHashOnlyOutsideQuotesStartsAComment) {
     EXPECT_EQ(r.commands[2].target, "Root/My Panel");
     EXPECT_EQ(r.commands[2].handler, "Show");
     EXPECT_EQ(r.commands[2].arg, "-2147483648");
+    const ScriptParseResult e = ParseScript("1 dump \"a\\nb\\r\\0c\\t\\x\"\n", "escapes.txt");
+    ASSERT_EQ(e.error, "");
+    EXPECT_EQ(e.commands.at(0).target, std::string("a\nb\r\0c\\t\\x", 10)) << "other backslashes are themselves";
 }
 
 TEST(Script, NulBytesAndOverlongLinesAreErrorsThatEchoLittle) {
     const std::string withNul("1 quit\n2 click Root/A\0B\n", 24);
     EXPECT_EQ(ParseScript(withNul, "nul.txt").error, "nul.txt:2: the line holds a NUL byte");
     EXPECT_EQ(ParseScript("1 click " + std::string(5000, 'x') + "\n", "long.txt").error,
-              "long.txt:1: the line is longer than 4096 bytes");
+              "long.txt:1: the line holds more than 4096 bytes after its time");
+    const ScriptParseResult escapes = ParseScript("1 click \"" + std::string(8000, '\\') + "\"\n", "escapes.txt");
+    ASSERT_EQ(escapes.error, "") << "counted as read, not as written";
+    EXPECT_EQ(escapes.commands.at(0).target, std::string(4000, '\\'));
+    EXPECT_EQ(ParseScript("1 click " + std::string(20000, ' ') + "\n", "blank.txt").error,
+              "blank.txt:1: the line is longer than 16384 bytes");
     const ScriptParseResult r = ParseScript("1 jump" + std::string(3000, 'y') + "\n", "echo.txt");
     EXPECT_LT(r.error.size(), 300u) << "a huge word is cut in the message";
     EXPECT_TRUE(r.commands.empty());

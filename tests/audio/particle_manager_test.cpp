@@ -55,7 +55,8 @@ TEST(ParticleManager, TheSceneGivesItsTwoEffectObjects) {
     EXPECT_EQ(s.Manager().LevelCompleted.Get(), s.Find("ParticleManager/LevelCompleted"));
 }
 
-TEST(ParticleManager, ACopyAppearsAtThePositionUnturnedAndGoesAfterItsLifetime) {
+// A copy appears at the position unturned and goes after its lifetime.
+TEST(ParticleManager, ACopyAppearsThenGoes) {
     ParticleScene s;
     ASSERT_TRUE(s.Loaded());
     s.Manager().ShowParticle(s.Spark(), 0.5f, {100, 200, 0}, true);
@@ -74,7 +75,8 @@ TEST(ParticleManager, ACopyAppearsAtThePositionUnturnedAndGoesAfterItsLifetime) 
               (std::vector<std::string>{"create", "enable", "first", "disable", "destroy"}));
 }
 
-TEST(ParticleManager, WithoutACopyTheObjectItselfIsShownThereAndHiddenAfterItsLifetime) {
+// Without a copy the object itself is shown there and hidden after its lifetime.
+TEST(ParticleManager, WithoutACopyShowsTheObject) {
     ParticleScene s;
     ASSERT_TRUE(s.Loaded());
     s.Manager().ShowParticle(s.Spark(), 0.5f, {100, 200, 0}, false);
@@ -110,7 +112,7 @@ TEST_P(ParticleLifetimes, FreezeWhileTheGameIsPaused) {
     EXPECT_FALSE(shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParticleLifetimes, testing::Values(PauseCase{"Copy", true}, PauseCase{"Itself", false}),
+INSTANTIATE_TEST_SUITE_P(, ParticleLifetimes, testing::Values(PauseCase{"Copy", true}, PauseCase{"Itself", false}),
                          CaseName{});
 
 TEST(ParticleManager, TwoCopiesLiveOnTheirOwnLifetimes) {
@@ -126,7 +128,8 @@ TEST(ParticleManager, TwoCopiesLiveOnTheirOwnLifetimes) {
     EXPECT_TRUE(s.Copies().empty());
 }
 
-TEST(ParticleManager, ShowingTheObjectAgainDoesNotExtendItsFirstLifetime) {
+// Showing the object again does not extend its first lifetime.
+TEST(ParticleManager, ShowingAgainKeepsTheLifetime) {
     ParticleScene s;
     ASSERT_TRUE(s.Loaded());
     s.Manager().ShowParticle(s.Spark(), 1.0f, {0, 0, 0}, false);
@@ -149,7 +152,8 @@ struct DestroyerCase : NamedCase {
 
 class DestroyerLifetime : public testing::TestWithParam<DestroyerCase> {};
 
-TEST_P(DestroyerLifetime, RemovesItsObjectItsLifetimeAfterItsFirstFrame) {
+// Removes its object its lifetime after its first frame.
+TEST_P(DestroyerLifetime, RemovesAfterLifetime) {
     HeadlessScene s;
     const std::string field = *GetParam().lifetime ? std::string(R"(, "lifetime": )") + GetParam().lifetime : "";
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Puff", "components": [{"type": "Destroyer")" + field +
@@ -167,7 +171,7 @@ TEST_P(DestroyerLifetime, RemovesItsObjectItsLifetimeAfterItsFirstFrame) {
     EXPECT_EQ(s.Find("Puff"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DestroyerLifetime,
+INSTANTIATE_TEST_SUITE_P(, DestroyerLifetime,
                          testing::Values(DestroyerCase{"LifetimeZero", "0", -1.0, 0.0},
                                          DestroyerCase{"LifetimeLeftOut", "", -1.0, 0.0},
                                          DestroyerCase{"HalfASecond", "0.5", 0.45, 0.55}),

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "trace_sinks.h"
@@ -56,7 +56,8 @@ struct VolumeCase : NamedCase {
 
 class SoundVolumeRule : public testing::TestWithParam<VolumeCase> {};
 
-TEST_P(SoundVolumeRule, SetsTheThreeManagedSourcesFromTheNextFrameAndLeavesTheMusicAlone) {
+// Sets the three managed sources from the next frame and leaves the music alone.
+TEST_P(SoundVolumeRule, SetsSourcesNotMusic) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
     if (GetParam().sound) {
@@ -68,14 +69,15 @@ TEST_P(SoundVolumeRule, SetsTheThreeManagedSourcesFromTheNextFrameAndLeavesTheMu
     EXPECT_EQ(s.Music().Volume(), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundVolumeRule,
+INSTANTIATE_TEST_SUITE_P(, SoundVolumeRule,
                          testing::Values(VolumeCase{"NoKeyStored", std::nullopt, 1.0f}, VolumeCase{"SoundOn", 0, 1.0f},
                                          VolumeCase{"SoundOff", 1, 0.0f},
-                                         VolumeCase{"AnyOtherValueChangesNothing", 2, 0.5f},
-                                         VolumeCase{"ANegativeValueChangesNothing", -1, 0.5f}),
+                                         VolumeCase{"OtherValueIgnored", 2, 0.5f},
+                                         VolumeCase{"NegativeIgnored", -1, 0.5f}),
                          CaseName{});
 
-TEST(SoundManager, AChangeOfTheSettingReachesEvenAPlayingLoopOnTheNextFrame) {
+// A change of the setting reaches even a playing loop on the next frame.
+TEST(SoundManager, ASettingReachesAPlayingLoop) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
     s.Manager().PlayLooper(s.Clip("tune"));
@@ -113,7 +115,8 @@ TEST(SoundManager, StopBgStopsTheOwnSourceThenTheLooper) {
     EXPECT_NE(stops[1].find(R"("source":"Looper")"), std::string::npos) << stops[1];
 }
 
-TEST(SoundManager, PlayBackGroundAssignsTheTrackWithoutStartingIt) {
+// PlayBackGround assigns the track without starting it.
+TEST(SoundManager, BackGroundAssignsOnly) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
     for (int32_t index = 0; index < 4; ++index) {
@@ -127,7 +130,8 @@ TEST(SoundManager, PlayBackGroundAssignsTheTrackWithoutStartingIt) {
     EXPECT_EQ(s.GetEngine().GetAudio().IsPlaying(s.Own()), false);
 }
 
-TEST(SoundManager, PlayBackGroundOutsideTheTracksLogsAndKeepsTheClip) {
+// PlayBackGround outside the tracks logs and keeps the clip.
+TEST(SoundManager, BackGroundOutsideTracksLogs) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
     LogCapture log;
@@ -146,7 +150,8 @@ TEST(SoundManager, PlayLooperMakesTheClipTheLoopersAndStartsIt) {
     EXPECT_FALSE(s.Own().IsPlaying());
 }
 
-TEST(SoundManager, PlayOneShotsPlaysOnTheOwnSourceWithoutChangingItsClip) {
+// PlayOneShots plays on the own source without changing its clip.
+TEST(SoundManager, OneShotsKeepTheSourcesClip) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
     MemoryTraceSink sink;
@@ -159,7 +164,8 @@ TEST(SoundManager, PlayOneShotsPlaysOnTheOwnSourceWithoutChangingItsClip) {
     EXPECT_FALSE(s.Own().IsPlaying());
 }
 
-TEST(SoundManager, MusicStartsAndStopsOnlyWithSoundOnAndStartingItHidesTheBanner) {
+// Music starts and stops only with sound on and starting it hides the banner.
+TEST(SoundManager, MusicFollowsSoundAndHidesBanner) {
     SoundScene s;
     ASSERT_TRUE(s.Loaded());
     s.Step(); // the ad controller makes its banner on its first frame

@@ -36,7 +36,8 @@ std::vector<std::string> WrittenKeys(const MemoryTraceSink& sink) {
     return keys;
 }
 
-TEST(GameManagerSeeding, AFreshStoreGetsTheFourteenDefaultsInOrderAndOneSave) {
+// A fresh store gets the fourteen defaults in order and one save.
+TEST(GameManagerSeeding, AFreshStoreGetsTheDefaults) {
     EngineConfig config;
     config.dataDir = FreshTestDir();
     HeadlessScene s(config);
@@ -75,7 +76,8 @@ struct KeptCase : NamedCase {
 
 class GameManagerSeedingKeeps : public testing::TestWithParam<KeptCase> {};
 
-TEST_P(GameManagerSeedingKeeps, ValuesAlreadyStoredAndWritesOnlyTheMissingKeys) {
+// The seeding keeps the values already stored and writes only the missing keys.
+TEST_P(GameManagerSeedingKeeps, StoredValues) {
     HeadlessScene s;
     MemoryTraceSink sink;
     for (const auto& [key, value] : GetParam().stored) {
@@ -106,11 +108,11 @@ TEST_P(GameManagerSeedingKeeps, ValuesAlreadyStoredAndWritesOnlyTheMissingKeys) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GameManagerSeedingKeeps,
+    , GameManagerSeedingKeeps,
     testing::Values(KeptCase{"CoinsWithoutLifeHit", {{"Coins", 1234}}},
-                    KeptCase{"FewerLivesAndSoundOff", {{"LifeHit", 1}, {"sound", 1}, {"Armour", 4}}},
+                    KeptCase{"FewerLivesSoundOff", {{"LifeHit", 1}, {"sound", 1}, {"Armour", 4}}},
                     KeptCase{"ZeroLivesStayZero", {{"LifeHit", 0}}},
-                    KeptCase{"KeysTheSeedingDoesNotKnow", {{"removeAd", 1}, {"feedBack", 1}, {"highscore", 90}}},
+                    KeptCase{"UnknownKeys", {{"removeAd", 1}, {"feedBack", 1}, {"highscore", 90}}},
                     KeptCase{"EveryKey",
                              {{"RateUs", 2},
                               {"RemoveAds", 3},
@@ -128,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {"highscore", 40}}}),
     CaseName{});
 
-TEST(GameManager, AfterItsFirstFrameAdFreeIsOneAndTheLaneFlagsAreReset) {
+// After its first frame AdFree is one and the lane flags are reset.
+TEST(GameManager, FirstFrameResetsTheFlags) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kManagerScene));
     auto* gm = s.Get<GameManager>("GameManager");
@@ -152,7 +155,8 @@ TEST(GameManager, AdFreeStartsAgainOnTheNextLaunch) {
     }
 }
 
-TEST(GameManager, StillSeedsTheStoreWhenItsTypeIsAlreadyQuitting) {
+// Still seeds the store when its type is already quitting.
+TEST(GameManager, SeedsEvenWhenQuitting) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -167,7 +171,8 @@ TEST(GameManager, StillSeedsTheStoreWhenItsTypeIsAlreadyQuitting) {
     EXPECT_EQ(s.GetEngine().GetPrefs().SaveCount(), 1);
 }
 
-TEST(GameManager, ReleasingSpaceCapturesTheScreenEachTimeAndHoldingCapturesNothing) {
+// Releasing space captures the screen each time and holding captures nothing.
+TEST(GameManager, SpaceReleaseCapturesEachTime) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kManagerScene));
     RecordingDevice& device = *s.GetEngine().GetRecordingDevice();
@@ -187,7 +192,8 @@ TEST(GameManager, ReleasingSpaceCapturesTheScreenEachTimeAndHoldingCapturesNothi
     EXPECT_EQ(device.lastCapture, "SomeLevel6.PNG");
 }
 
-TEST(GameManager, OneCreatedOnDemandHasNoQuotesAndStartsTheMenusWithTheRunScreen) {
+// One created on demand has no quotes and starts the menus with the run screen.
+TEST(GameManager, MadeOnDemandStartsWithTheRun) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": []})"));
     GameManager* gm = GameManager::Instance();

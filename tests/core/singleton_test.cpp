@@ -1,3 +1,4 @@
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,11 @@
 #include "audio/sound_manager.h"
 #include "core/game_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "game_components.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/diagnostics/log.h"
 #include "support/headless_scene.h"
+#include "support/test_dir.h"
 
 namespace snow::test {
 namespace {
@@ -18,7 +22,8 @@ const std::string kQuitWarning = "[Singleton] Instance 'GameManager' already des
 const std::string kTwoError = "[Singleton] Something went really wrong  - there should never be more than 1 "
                               "singleton! Reopenning the scene might fix it.";
 
-TEST(Singleton, WithExactlyOneInTheSceneReturnsItAndSaysNothing) {
+// With exactly one in the scene returns it and says nothing.
+TEST(Singleton, WithOneReturnsItQuietly) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "GM", "components": [{"type": "GameManager"}]}]})"));
     const size_t objects = s.GetScene().LiveObjectCount();
@@ -29,7 +34,8 @@ TEST(Singleton, WithExactlyOneInTheSceneReturnsItAndSaysNothing) {
     EXPECT_EQ(s.GetScene().LiveObjectCount(), objects);
 }
 
-TEST(Singleton, WithNoneInTheSceneCreatesOneOnceThatSurvivesSceneLoads) {
+// With none in the scene creates one once that survives scene loads.
+TEST(Singleton, WithNoneCreatesALastingOne) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Other"}]})"));
     LogCapture log;
@@ -73,7 +79,8 @@ TEST(Singleton, WithTwoInTheSceneReportsOnceAndCreatesNothing) {
     EXPECT_EQ(s.GetScene().LiveObjectCount(), objects);
 }
 
-TEST(Singleton, OnceDestroyedATypeHandsOutNothingEvenWhenAnotherExists) {
+// Once destroyed a type hands out nothing even when another exists.
+TEST(Singleton, OnceDestroyedHandsOutNothing) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "GM", "components": [{"type": "GameManager"}]},
@@ -107,7 +114,8 @@ TEST(Singleton, DestroyingASurplusObjectAlsoEndsTheType) {
     EXPECT_EQ(log.lines[0].level, LogLevel::Warning);
 }
 
-TEST(Singleton, TheMenuManagerKeepsLookingAfterItsObjectIsDestroyed) {
+// The menu manager keeps looking after its object is destroyed.
+TEST(Singleton, MenuManagerLooksAfterDestroy) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "GM", "components": [{"type": "GameManager"}]},
@@ -126,6 +134,36 @@ TEST(Singleton, TheMenuManagerKeepsLookingAfterItsObjectIsDestroyed) {
     EXPECT_EQ(created->Object().Name(), "(singleton) MenuManager");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(GameManager::Instance(), s.Get<GameManager>("GM")) << "and the game manager is still there";
+}
+
+TEST(Singleton, AGameSceneWithoutItsManagersLoadsAndGetsEachOnFirstUse) {
+    const std::string dir = FreshTestDir();
+    std::ofstream(dir + "/scene.json") << R"({"scene": "Bare", "settings": {"storePageUrl": "https://example.org/s"},
+        "objects": [{"name": "Root", "tag": "Root", "components": [{"type": "Canvas"}]}]})";
+    HeadlessScene s;
+    const SceneLoadResult loaded = LoadScene(s.GetEngine(), dir + "/scene.json", GameSceneRequirements());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    LogCapture log;
+    struct Made {
+        const char* type;
+        SceneObject* object;
+    };
+    for (const Made m : {Made{"SoundManager", SoundManager::Instance() ? &SoundManager::Instance()->Object() : nullptr},
+                         Made{"GameManager", GameManager::Instance() ? &GameManager::Instance()->Object() : nullptr},
+                         Made{"MenuManager", MenuManager::Instance() ? &MenuManager::Instance()->Object() : nullptr},
+                         Made{"ParticleManager",
+                              ParticleManager::Instance() ? &ParticleManager::Instance()->Object() : nullptr}}) {
+        ASSERT_NE(m.object, nullptr) << m.type;
+        EXPECT_EQ(m.object->Name(), std::string("(singleton) ") + m.type);
+        EXPECT_EQ(log.CountContaining(std::string("[Singleton] An instance of ") + m.type + " is needed in the scene"),
+                  1)
+            << m.type;
+    }
+    // A menu manager made so has no screens: showing one is the menu manager's reported error, and nothing else.
+    MenuManager::Instance()->PushMenu(GameState::StoreScene);
+    EXPECT_EQ(log.CountContaining("no screen is registered for StoreScene"), 1);
+    s.Step(30);
+    EXPECT_EQ(SoundManager::Instance(), SoundManager::Instance());
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "menus/base_menu.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/menu_scene.h"
@@ -25,7 +25,8 @@ struct BackCase : NamedCase {
 
 class BackKey : public testing::TestWithParam<BackCase> {};
 
-TEST_P(BackKey, RunsTheBackActionOfEveryScreenOnShow) {
+// Runs the back action of every screen on show.
+TEST_P(BackKey, RunsBackAction) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(MenuSceneText(StandardMenus())));
     s.Step();
@@ -49,11 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"WithTwoStatesPopsTheTop", {G::StoreScene}, {"StartScene"}, {"Title"}, 0},
         BackCase{
             "WithThreeStatesPopsOnlyOne", {G::StoreScene, G::SettingScene}, {"StartScene", "StoreScene"}, {"Store"}, 0},
-        BackCase{"WithOneStateOpensTheExitPanel", {}, {"StartScene", "ExitPanel"}, {"Title", "Exit"}, 0},
-        BackCase{"OnAGameplayScreenIsTheDefault", {G::GamePlayScene}, {"StartScene"}, {"Title"}, 0},
+        BackCase{"OneStateOpensExitPanel", {}, {"StartScene", "ExitPanel"}, {"Title", "Exit"}, 0},
+        BackCase{"GameplayIsTheDefault", {G::GamePlayScene}, {"StartScene"}, {"Title"}, 0},
         BackCase{"OnADummySceneOnlyLogs", {G::DummyScene}, {"StartScene", "DummyScene"}, {"Dummy"}, 1},
         // The popup covers the screen below it for keys too: it closes, and the screen below does not act.
-        BackCase{"OnAPopupOverADummySceneClosesOnlyThePopup",
+        BackCase{"OnAPopupClosesOnlyIt",
                  {G::DummyScene, G::ExitPanel},
                  {"StartScene", "DummyScene"},
                  {"Dummy"},
@@ -85,7 +86,8 @@ TEST(Gameplay, PlayOpensTheSelectionScreen) {
     EXPECT_EQ(ShownScreens(s), Names{"Selection"});
 }
 
-TEST(Gameplay, OnFinishedTestLogsTheTextAndNumberThenTheObjectsName) {
+// OnFinishedTest logs the text and number, then the object's name.
+TEST(Gameplay, OnFinishedTestLogsInOrder) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Screen", "components": [{"type": "Gameplay"}]},

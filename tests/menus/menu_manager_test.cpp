@@ -6,7 +6,7 @@
 
 #include "core/game_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/menu_scene.h"
@@ -43,7 +43,8 @@ private:
     bool m_loaded = false;
 };
 
-TEST(MenuManagerStart, ShowsTheInitialStateAndAsksForTheBannerOnItsFirstFrame) {
+// Shows the initial state and asks for the banner on its first frame.
+TEST(MenuManagerStart, ShowsTheInitialStateAndBanner) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     EXPECT_EQ(s.Stack(), Names{"StartScene"});
@@ -63,7 +64,8 @@ TEST(MenuManagerStart, AsksForTheBannerOnItsFirstFrame) {
     EXPECT_EQ(banner->shows, 1);
 }
 
-TEST(MenuManagerStart, TheCopyKeepsTheTemplatesPlacementWithScaleOne) {
+// The copy keeps the templates placement with scale one.
+TEST(MenuManagerStart, TheCopyKeepsThePlacement) {
     HeadlessScene s;
     std::string text = MenuSceneText(StandardMenus());
     const std::string from = R"({"name": "Title", "size")";
@@ -76,7 +78,8 @@ TEST(MenuManagerStart, TheCopyKeepsTheTemplatesPlacementWithScaleOne) {
     EXPECT_EQ(copy->LocalScale(), (Vec3{1, 1, 1}));
 }
 
-TEST(MenuManagerTemplates, APopupLeavesTheScreenBelowAndPoppingItShowsThatSameCopy) {
+// A popup leaves the screen below and popping it shows that same copy.
+TEST(MenuManagerTemplates, APopupKeepsTheCopyBelow) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     SceneObject* title = s.Screen("Title");
@@ -94,7 +97,8 @@ TEST(MenuManagerTemplates, APopupLeavesTheScreenBelowAndPoppingItShowsThatSameCo
     EXPECT_EQ(StepRecorder::StepsOf("Exit"), (Names{"create", "enable", "first", "disable", "destroy"}));
 }
 
-TEST(MenuManagerTemplates, AScreenThatIsNoPopupReplacesTheCopyBelowAndBackMakesAFreshOne) {
+// A screen that is no popup replaces the copy below and back makes a fresh one.
+TEST(MenuManagerTemplates, AScreenReplacesTheCopyBelow) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::StoreScene);
@@ -109,7 +113,8 @@ TEST(MenuManagerTemplates, AScreenThatIsNoPopupReplacesTheCopyBelowAndBackMakesA
               (Names{"create", "enable", "first", "disable", "destroy", "create", "enable", "first"}));
 }
 
-TEST(MenuManagerTemplates, PushingTheStateOnTopAgainShowsAFreshCopyAndStacksItTwice) {
+// Pushing the state on top again shows a fresh copy and stacks it twice.
+TEST(MenuManagerTemplates, PushingTheTopAgainStacksTwice) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     SceneObject* before = s.Screen("Title");
@@ -122,7 +127,8 @@ TEST(MenuManagerTemplates, PushingTheStateOnTopAgainShowsAFreshCopyAndStacksItTw
     EXPECT_EQ(StepRecorder::Occurrences("Title:first"), 2);
 }
 
-TEST(MenuManagerTemplates, PopToTheStateOnTopHidesItAndShowsAFreshCopy) {
+// Pop to the state on top hides it and shows a fresh copy.
+TEST(MenuManagerTemplates, PopToTheTopShowsAFreshCopy) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::StoreScene);
@@ -135,7 +141,8 @@ TEST(MenuManagerTemplates, PopToTheStateOnTopHidesItAndShowsAFreshCopy) {
               (Names{"create", "enable", "first", "disable", "destroy", "create", "enable", "first"}));
 }
 
-TEST(MenuManagerTemplates, PopToAStateBelowHidesEveryScreenAboveIt) {
+// Pop to a state below hides every screen above it.
+TEST(MenuManagerTemplates, PopBelowHidesAllAbove) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::StoreScene);
@@ -155,7 +162,7 @@ struct ModeCase : NamedCase {};
 class MenuManagerModes : public testing::TestWithParam<ModeCase> {};
 
 // A pop followed at once by a push shows the screen below and hides it again before any frame: it never starts.
-TEST_P(MenuManagerModes, AScreenShownAndHiddenWithinOneHandlerNeverRunsItsFirstFrame) {
+TEST_P(MenuManagerModes, HiddenAtOnceSkipsFirstFrame) {
     MenuScene s(StandardMenus(GetParam().name));
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::StoreScene);
@@ -171,7 +178,8 @@ TEST_P(MenuManagerModes, AScreenShownAndHiddenWithinOneHandlerNeverRunsItsFirstF
     EXPECT_EQ(StepRecorder::Occurrences("Selection:first"), 1);
 }
 
-TEST_P(MenuManagerModes, APopupOverAScreenKeepsBothRunning) {
+// A popup over a screen keeps both running.
+TEST_P(MenuManagerModes, PopupKeepsBothRunning) {
     MenuScene s(StandardMenus(GetParam().name));
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::ExitPanel);
@@ -181,10 +189,11 @@ TEST_P(MenuManagerModes, APopupOverAScreenKeepsBothRunning) {
     EXPECT_EQ(StepRecorder::Occurrences("Exit:first"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MenuManagerModes, testing::Values(ModeCase{"Templates"}, ModeCase{"Objects"}),
+INSTANTIATE_TEST_SUITE_P(, MenuManagerModes, testing::Values(ModeCase{"Templates"}, ModeCase{"Objects"}),
                          CaseName{});
 
-TEST(MenuManagerObjects, DeactivatesEveryScreenAtCreationAndStartsEachOnlyOnce) {
+// Deactivates every screen at creation and starts each only once.
+TEST(MenuManagerObjects, HidesScreensAndStartsEachOnce) {
     MenuScene s(StandardMenus("Objects"));
     ASSERT_TRUE(s.Loaded());
     EXPECT_EQ(s.Shown(), Names{"Title"});
@@ -201,7 +210,8 @@ TEST(MenuManagerObjects, DeactivatesEveryScreenAtCreationAndStartsEachOnlyOnce) 
     EXPECT_EQ(StepRecorder::StepsOf("Store"), (Names{"create", "enable", "first", "disable", "enable"}));
 }
 
-TEST(MenuManagerStoredStack, AManagerStartingWithAStoredStackShowsOnlyItsTopEvenAPopup) {
+// A manager starting with a stored stack shows only its top even a popup.
+TEST(MenuManagerStoredStack, AStoredStackShowsOnlyItsTop) {
     MenuLayout layout = StandardMenus();
     layout.menuManagerActive = false;
     MenuScene s(layout);
@@ -219,7 +229,8 @@ TEST(MenuManagerStoredStack, AManagerStartingWithAStoredStackShowsOnlyItsTopEven
     EXPECT_TRUE(gm.navigationManager.navigationStacks.contains("Elsewhere"));
 }
 
-TEST(MenuManagerStoredStack, DestroyingTheManagerStoresItsStackUnderTheScenesName) {
+// Destroying the manager stores its stack under the scenes name.
+TEST(MenuManagerStoredStack, StoredUnderTheScenesName) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::SettingScene);
@@ -230,7 +241,8 @@ TEST(MenuManagerStoredStack, DestroyingTheManagerStoresItsStackUnderTheScenesNam
     EXPECT_EQ(StackNames(stacks.at("Game")), (Names{"StartScene", "SettingScene"}));
 }
 
-TEST(MenuManagerStoredStack, WithTheGameManagerGoneFirstNothingIsStoredAndOneWarningIsLogged) {
+// With the game manager gone first nothing is stored and one warning is logged.
+TEST(MenuManagerStoredStack, NoGameManagerStoresNothing) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     s.GetScene().Destroy(s.Find("Managers/GameManager"));
@@ -241,7 +253,8 @@ TEST(MenuManagerStoredStack, WithTheGameManagerGoneFirstNothingIsStoredAndOneWar
     EXPECT_NE(log.lines[0].message.find("'GameManager' already destroyed"), std::string::npos) << log.lines[0].message;
 }
 
-TEST(MenuManager, PurgeEmptiesTheLiveStackOnlyWhenNoStackIsStoredForTheScene) {
+// Purge empties the live stack only when no stack is stored for the scene.
+TEST(MenuManager, PurgeEmptiesOnlyUnstoredStacks) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     s.Menus().PushMenu(G::StoreScene);
@@ -287,7 +300,8 @@ struct BrokenCase : NamedCase {
 
 class MenuManagerBrokenPrecondition : public testing::TestWithParam<BrokenCase> {};
 
-TEST_P(MenuManagerBrokenPrecondition, LogsOneErrorAndChangesNothing) {
+// Logs one error and changes nothing.
+TEST_P(MenuManagerBrokenPrecondition, Logs) {
     MenuScene s;
     ASSERT_TRUE(s.Loaded());
     GetParam().arrange(s);
@@ -319,21 +333,21 @@ const BrokenCase kBrokenPreconditions[] = {
                [](MenuScene& s) { s.Menus().navigationStack.clear(); },
                [](MenuManager& m) { m.PopMenu(); },
                {"PopMenu", "empty"}},
-    BrokenCase{"PopToAStateNotOnTheStack",
+    BrokenCase{"PopToMissingState",
                [](MenuScene& s) { s.Menus().PushMenu(G::StoreScene); },
                [](MenuManager& m) { m.PopMenuToState(G::SettingScene); },
                {"PopMenuToState", "SettingScene"}},
-    BrokenCase{"PushAStateWithoutAScreen",
+    BrokenCase{"PushNoScreen",
                [](MenuScene&) {},
                [](MenuManager& m) { m.PushMenu(G::RateUs); },
                {"PushMenu", "RateUs"}},
-    BrokenCase{"PopOntoAStateWithoutAScreen",
+    BrokenCase{"PopOntoNoScreen",
                [](MenuScene& s) {
                    s.Menus().navigationStack = {G::Cinimatics, G::StartScene};
                },
                [](MenuManager& m) { m.PopMenu(); },
                {"PopMenu", "Cinimatics"}},
-    BrokenCase{"PopToAStateWithoutAScreen",
+    BrokenCase{"PopToNoScreen",
                [](MenuScene& s) {
                    s.Menus().navigationStack = {G::Cinimatics, G::StartScene};
                },
@@ -352,9 +366,10 @@ const BrokenCase kBrokenPreconditions[] = {
                {"PopMenu", "StartScene", "Root"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuManagerBrokenPrecondition, testing::ValuesIn(kBrokenPreconditions), CaseName{});
+INSTANTIATE_TEST_SUITE_P(, MenuManagerBrokenPrecondition, testing::ValuesIn(kBrokenPreconditions), CaseName{});
 
-TEST(MenuManagerBrokenScene, TwoScreensForOneStateLogOneErrorAndTheFirstIsKept) {
+// Two screens for one state log one error and the first is kept.
+TEST(MenuManagerBrokenScene, TwoScreensForAStateKeepTheFirst) {
     MenuLayout layout = StandardMenus();
     layout.screens.push_back({"Title2", "StartScene"});
     HeadlessScene s;
@@ -369,7 +384,8 @@ TEST(MenuManagerBrokenScene, TwoScreensForOneStateLogOneErrorAndTheFirstIsKept) 
     EXPECT_TRUE(StepRecorder::StepsOf("Title2").empty());
 }
 
-TEST(MenuManagerBrokenScene, AnEmptySlotAmongTheScreensLogsOneErrorAndTheRestWork) {
+// An empty slot among the screens logs one error and the rest work.
+TEST(MenuManagerBrokenScene, AnEmptySlotLogsOneError) {
     std::string text = MenuSceneText(StandardMenus());
     const std::string from = R"("menus": [)";
     text.replace(text.find(from), from.size(), R"("menus": [null, )");
@@ -382,7 +398,8 @@ TEST(MenuManagerBrokenScene, AnEmptySlotAmongTheScreensLogsOneErrorAndTheRestWor
     EXPECT_EQ(ShownScreens(s), Names{"Title"});
 }
 
-TEST(MenuManagerBrokenScene, WithoutRootTheFirstScreenCannotBeShownAndTheStackStaysEmpty) {
+// Without root the first screen cannot be shown and the stack stays empty.
+TEST(MenuManagerBrokenScene, WithoutRootTheStackStaysEmpty) {
     MenuLayout layout = StandardMenus();
     layout.root = false;
     HeadlessScene s;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "run/cc_cloud_paralax.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
@@ -37,7 +37,8 @@ struct ScrollCase {
 
 class CloudScroll : public ::testing::TestWithParam<ScrollCase> {};
 
-TEST_P(CloudScroll, MovesBothTilesAndWrapsThemOneFrameAtATime) {
+// Moves both tiles and wraps them one frame at a time.
+TEST_P(CloudScroll, Wraps) {
     const ScrollCase& c = GetParam();
     HeadlessScene h;
     ASSERT_TRUE(h.MustLoad(SkyScene(c.speed, c.one, c.two)));
@@ -54,7 +55,7 @@ TEST_P(CloudScroll, MovesBothTilesAndWrapsThemOneFrameAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, CloudScroll,
+    , CloudScroll,
     ::testing::Values(ScrollCase{"StandsStillAtSpeedZero", 0.0f, 0.0f, 1024.0f, 0.0f, 1024.0f},
                       ScrollCase{"SlidesBothLeft", 64.0f, 0.0f, 1024.0f, -1.0f, 1023.0f},
                       ScrollCase{"ExactlyAtTheThresholdDoesNotWrap", 64.0f, -1023.0f, 1.0f, -1024.0f, 0.0f},

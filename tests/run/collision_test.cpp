@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/box_trigger.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
@@ -79,7 +79,8 @@ TEST(RunDamage, TakesArmourFirstThenLives) {
     EXPECT_FLOAT_EQ(shield->FadeAlpha(), 0.0f);
 }
 
-TEST(RunDamage, WithoutArmourTheShieldIsHiddenAndEveryHitCostsALife) {
+// Without armour the shield is hidden and every hit costs a life.
+TEST(RunDamage, WithoutArmourHitsCostLives) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kArmour, 0}, {pref::kLifeHit, 3}}));
     s.StopWaves();
@@ -100,7 +101,8 @@ struct ContactCase {
 
 class RunContact : public ::testing::TestWithParam<ContactCase> {};
 
-TEST_P(RunContact, CostsALifeVibratesAndPlaysTheObstacleSound) {
+// Costs a life vibrates and plays the obstacle sound.
+TEST_P(RunContact, CostsLifeVibratesSounds) {
     const ContactCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -121,7 +123,7 @@ TEST_P(RunContact, CostsALifeVibratesAndPlaysTheObstacleSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Obstacles, RunContact,
+    , RunContact,
     ::testing::Values(ContactCase{"icerock", "iceRock", true}, ContactCase{"icerock_1", "iceRock", true},
                       ContactCase{"jamesbond_island", "iceRock", true},
                       ContactCase{"jamesbond_island_1", "iceRock", true}, ContactCase{"mine", "mine", true},
@@ -154,7 +156,7 @@ TEST_P(RunVibration, FollowsTheSetting) {
     EXPECT_EQ(s.Vibrations(), GetParam() == 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RunVibration, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(, RunVibration, ::testing::Values(0, 1));
 
 TEST(RunFuel, RefillsTheMeterAndCostsNothing) {
     RunSession s;
@@ -176,7 +178,7 @@ TEST(RunFuel, RefillsTheMeterAndCostsNothing) {
 
 // ---- knock-aside ----
 
-TEST(RunKnockAside, FromAnOuterLaneGoesToTheCentreInEightTenths) {
+TEST(RunKnockAside, FromOuterLaneToCentre) {
     for (Key side : {Key::Left, Key::Right}) {
         RunSession s;
         ASSERT_TRUE(s.StartRun());
@@ -247,7 +249,7 @@ TEST(RunKnockAside, APressDuringTheBlinkTakesTheShortTime) {
 
 // ---- the blink ----
 
-TEST(RunBlink, FadesSixTimesAQuarterSecondApartThenSwitchesTheShapeBackOn) {
+TEST(RunBlink, FadesSixTimesThenShapeOn) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -297,7 +299,7 @@ TEST(RunBlink, IsInvulnerableToEverythingIncludingFuel) {
 
 // ---- the end of the lives ----
 
-TEST(RunLastLife, LostToAKnockingHurdleWrecksAtOnceWithoutKnockOrBlink) {
+TEST(RunLastLife, AKnockWrecksAtOnce) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kLifeHit, 1}}));
     SceneObject* vehicle = s.Vehicle();

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "run/cc_cloud_paralax.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
@@ -86,7 +86,8 @@ protected:
     RunSession s{3};
 };
 
-TEST_F(HurdleWaves, FollowTheKindSequenceAndRestartItAfterNineteen) {
+// Follow the kind sequence and restart it after nineteen.
+TEST_F(HurdleWaves, KindsRepeatAfterNineteen) {
     const std::vector<Wave> waves = RecordWaves(s, 4.0 + 2.5 * 20 + 0.1);
     ASSERT_EQ(waves.size(), 21u);
     const std::array<int32_t, 21> expected{0, 1, 2, 3, 4, 5, 6, 2, 3, 0, 5, 3, 6, 4, 6, 1, 3, 4, 5, 0, 1};
@@ -95,7 +96,8 @@ TEST_F(HurdleWaves, FollowTheKindSequenceAndRestartItAfterNineteen) {
     }
 }
 
-TEST_F(HurdleWaves, SendEveryTwoAndAHalfSecondsThenSwitchForGoodAfterTheThirtySeventh) {
+// Send every two and a half seconds then switch for good after the thirty seventh.
+TEST_F(HurdleWaves, PaceThenSwitchAfterThe37th) {
     const std::vector<Wave> waves = RecordWaves(s, 96.5 + 3.5 * 4 + 0.1);
     ASSERT_EQ(waves.size(), 37u + 5u);
     const float sceneSpeed = waves[0].cloudSpeed;
@@ -111,7 +113,8 @@ TEST_F(HurdleWaves, SendEveryTwoAndAHalfSecondsThenSwitchForGoodAfterTheThirtySe
     EXPECT_EQ(waves[38].kind, 0);
 }
 
-TEST_F(HurdleWaves, WaveOneSendsTheHurdleAndThePickupInTwoLanesInPatternOrder) {
+// Wave one sends the hurdle and the pickup in two lanes in pattern order.
+TEST_F(HurdleWaves, WaveOneFollowsThePattern) {
     const std::vector<Wave> waves = RecordWaves(s, 94.1);
     ASSERT_EQ(waves.size(), 37u);
     std::array<int, 3> patterns{};
@@ -128,7 +131,8 @@ TEST_F(HurdleWaves, WaveOneSendsTheHurdleAndThePickupInTwoLanesInPatternOrder) {
     }
 }
 
-TEST_F(HurdleWaves, WaveTwoSendsTwoOfAKindAndThePickupOnlyThroughTheThirdLane) {
+// Wave two sends two of a kind and the pickup only through the third lane.
+TEST_F(HurdleWaves, WaveTwoSendsPairs) {
     std::vector<Wave> waves = RecordWaves(s, 96.5 + 3.5 * 40 + 0.1);
     waves.erase(waves.begin(), waves.begin() + 37);
     ASSERT_EQ(waves.size(), 41u);
@@ -153,7 +157,8 @@ TEST_F(HurdleWaves, SendThePickupBackAtItsStartSize) {
     EXPECT_EQ(fuel->LocalScale(), (Vec3{1.0f, 1.0f, 1.0f}));
 }
 
-TEST_F(HurdleWaves, EndWithTheRunAndLeaveTheBackgroundSpeedOfTheScene) {
+// End with the run and leave the background speed of the scene.
+TEST_F(HurdleWaves, EndWithTheRun) {
     RecordWaves(s, 20.0);
     const int32_t sent = s.Run()->TotalHurdle();
     const float sceneSpeed = s.InRun("Clouds")->GetComponent<CC_CloudParalax>()->speed;
@@ -249,7 +254,8 @@ struct PauseKeyCase : NamedCase {
 
 class RunPauseKeys : public ::testing::TestWithParam<PauseKeyCase> {};
 
-TEST_P(RunPauseKeys, PauseAndResumeWithoutLeavingTheRun) {
+// Pause and resume without leaving the run.
+TEST_P(RunPauseKeys, StayInTheRun) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -264,7 +270,7 @@ TEST_P(RunPauseKeys, PauseAndResumeWithoutLeavingTheRun) {
     EXPECT_FLOAT_EQ(Time::Scale(), GetParam().paused ? 0.0f : 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, RunPauseKeys,
+INSTANTIATE_TEST_SUITE_P(, RunPauseKeys,
                          ::testing::Values(PauseKeyCase{"EscapePauses", {Key::Escape}, true},
                                            PauseKeyCase{"EscapeTwiceResumes", {Key::Escape, Key::Escape}, false},
                                            PauseKeyCase{"PPauses", {Key::P}, true},
@@ -275,20 +281,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, RunPauseKeys,
                                            PauseKeyCase{"LosingFocusAgainNeverResumes", {Key::P, Key::Pause}, true}),
                          CaseName{});
 
-TEST(RunPause, EscapeAfterTheWreckChangesNothing) {
+// Nothing is left to pause once the vehicle is wrecked; on the game-over panel Escape is its Menu button.
+TEST(RunPause, EscapeAfterTheWreckPausesNothingAndThePanelTakesItAsMenu) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.Ship()->Dead();
     s.Frames(1);
-    TapKey(s, Key::Escape);
-    EXPECT_FALSE(s.Shown("PauseMenu")) << "no pause while the vehicle explodes";
-    s.Seconds(1.6);
-    ASSERT_TRUE(s.Shown("GameOverPopUp"));
     const std::vector<GameState> stack = s.Stack();
     TapKey(s, Key::Escape);
+    EXPECT_FALSE(s.Shown("PauseMenu")) << "no pause while the vehicle explodes";
     EXPECT_EQ(s.Stack(), stack);
+    s.Seconds(1.6);
+    ASSERT_TRUE(s.Shown("GameOverPopUp"));
     EXPECT_FALSE(s.Shown("PauseMenu"));
-    EXPECT_TRUE(s.Shown("GameOverPopUp"));
+    TapKey(s, Key::Escape);
+    EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
 }
 
 TEST(RunPause, ExitWhilePausedGoesToTheTitleWithTheBanner) {
@@ -338,7 +345,7 @@ TEST_P(LevelDressing, IsTheSameWhateverTheVehicle) {
     EXPECT_EQ(sprite("Background/bg1"), "bg1_2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicles, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(, LevelDressing, ::testing::Values(0, 1, 2, 3, 4, 5));
 
 TEST(RunPause, LaneKeysDoNothingUnderThePausePanel) {
     RunSession s;

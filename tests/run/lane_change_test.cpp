@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/scene_object.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "run/main_menu_scene.h"
 #include "run_session.h"
 #include "support/case_name.h"
@@ -44,7 +46,8 @@ struct LaneCase {
 
 class LaneChange : public ::testing::TestWithParam<LaneCase> {};
 
-TEST_P(LaneChange, EndsInTheLaneWithItsButtonsAndRow) {
+// Ends in the lane with its buttons and row.
+TEST_P(LaneChange, EndsInTheLaneWithItsRow) {
     const LaneCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -66,7 +69,7 @@ TEST_P(LaneChange, EndsInTheLaneWithItsButtonsAndRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, LaneChange,
+    , LaneChange,
     ::testing::Values(
         LaneCase{"Left", {Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f},
         LaneCase{"Right", {Press::Right}, 1, -1, true, false, 200.0f, 0.0f, 1.0f},
@@ -78,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         LaneCase{"RightLeftLeft", {Press::Right, Press::Left, Press::Left}, 1, 1, false, true, -200.0f, 1.0f, 0.0f}),
     [](const ::testing::TestParamInfo<LaneCase>& p) { return p.param.name; });
 
-TEST(LaneChangeRightThenLeft, ReversesTheRightTweenAndLeavesTheLeftOneAlone) {
+// Reverses the right tween and leaves the left one alone.
+TEST(LaneChangeRightThenLeft, ReversesTheRightTween) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -88,6 +92,28 @@ TEST(LaneChangeRightThenLeft, ReversesTheRightTweenAndLeavesTheLeftOneAlone) {
     EXPECT_FALSE(LaneTween(s.Vehicle(), 0)->IsPlaying());
     EXPECT_TRUE(LaneTween(s.Vehicle(), 1)->IsPlaying());
     EXPECT_FALSE(LaneTween(s.Vehicle(), 1)->IsForward());
+}
+
+// A finger held on an arrow: the vehicle sets off when the finger goes down, and the lift adds no second change.
+TEST(LaneButtons, ActWhenTheFingerGoesDown) {
+    RunSession s;
+    ASSERT_TRUE(s.StartRun());
+    s.StopWaves();
+    InputState& input = s.GetEngine().GetInput();
+    const Vec2 arrow = s.GetEngine().GetUi().ScreenPointOf(*s.InRun("HUD/LaneLeft"));
+    input.PushPointer({PointerEvent::Type::Down, arrow});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 1);
+    EXPECT_TRUE(LaneTween(s.Vehicle(), 0)->IsPlaying());
+    s.Seconds(0.5);
+    input.PushPointer({PointerEvent::Type::Up, arrow});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 1);
+    EXPECT_EQ(s.Run()->Num, 1);
+    const Vec2 right = s.GetEngine().GetUi().ScreenPointOf(*s.InRun("HUD/LaneRight"));
+    input.PushPointer({PointerEvent::Type::Down, right});
+    s.Frames(1);
+    EXPECT_EQ(RunSession::Manager().carRow, 0) << "the other arrow brings it back as its finger lands";
 }
 
 // ---- how long a lane change takes ----
@@ -100,7 +126,8 @@ struct DurationCase {
 
 class LaneChangeDuration : public ::testing::TestWithParam<DurationCase> {};
 
-TEST_P(LaneChangeDuration, IsShortForAPressAndLongForAKnock) {
+// Is short for a press and long for a knock.
+TEST_P(LaneChangeDuration, ShortForPressLongForKnock) {
     const DurationCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -119,7 +146,7 @@ TEST_P(LaneChangeDuration, IsShortForAPressAndLongForAKnock) {
     EXPECT_FLOAT_EQ(s.Vehicle()->LocalPosition().x, -200.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LaneChangeDuration,
+INSTANTIATE_TEST_SUITE_P(, LaneChangeDuration,
                          ::testing::Values(DurationCase{"Press", false, 0.2f}, DurationCase{"Knock", true, 0.8f}),
                          [](const ::testing::TestParamInfo<DurationCase>& p) { return p.param.name; });
 
@@ -134,7 +161,8 @@ struct PictureCase {
 
 class LanePicture : public ::testing::TestWithParam<PictureCase> {};
 
-TEST_P(LanePicture, BanksTowardsThePressUntilTheRestore) {
+// Banks towards the press until the restore.
+TEST_P(LanePicture, BanksUntilTheRestore) {
     const PictureCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kBoatNum, c.boat}}));

@@ -6,8 +6,8 @@
 
 #include "core/preference_keys.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 #include "run_session.h"
@@ -42,7 +42,8 @@ TEST(RunMeter, HoldsForTwoSecondsThenDrainsFivePerSecond) {
     EXPECT_NEAR(meter->Value(), 80.0f, 0.2f);
 }
 
-TEST(RunMeter, ASceneMeterOfAHundredLastsTwentySecondsWithoutFuel) {
+// A scene meter of a hundred lasts twenty seconds without fuel.
+TEST(RunMeter, AHundredLastsTwentySeconds) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -54,7 +55,8 @@ TEST(RunMeter, ASceneMeterOfAHundredLastsTwentySecondsWithoutFuel) {
     EXPECT_TRUE(s.Ship()->MeterEmptied());
 }
 
-TEST(RunMeter, TheFrameThatEmptiesItDoesNotKillButTheNextOneDoes) {
+// The frame that empties it does not kill but the next one does.
+TEST(RunMeter, TheFrameAfterEmptyKills) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -109,7 +111,8 @@ TEST(RunDistance, TicksEveryTenSecondsAndPaysTenCoinsEachTime) {
     EXPECT_EQ(s.CountSince(mark, "\"ev\":\"save\""), 3) << "each tick saves its coins";
 }
 
-TEST(RunDistance, APurseNearTheIntegerLimitStopsThereInsteadOfWrapping) {
+// A purse near the integer limit stops there instead of wrapping.
+TEST(RunDistance, APurseStopsAtTheLimit) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kCoins, 2147483640}}));
     s.MakeUntouchable();
@@ -130,7 +133,7 @@ TEST(RunDistance, CoinsEarnedBeforeAnAbandonedRunAreKept) {
 
 // ---- game over ----
 
-TEST(RunGameOver, ShowsTheQuoteAndTheDistanceOneAndAHalfSecondsAfterDeath) {
+TEST(RunGameOver, ShowsQuoteAndDistanceLater) {
     RunSession s(5);
     ASSERT_TRUE(s.StartRun());
     s.StopWaves();
@@ -174,7 +177,8 @@ struct HighScoreCase {
 
 class RunHighScore : public ::testing::TestWithParam<HighScoreCase> {};
 
-TEST_P(RunHighScore, KeepsTheBestOfTenTimesTheTicks) {
+// Keeps the best of ten times the ticks.
+TEST_P(RunHighScore, KeepsBestOfTenTimesTicks) {
     const HighScoreCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kHighscore, c.stored}}));
@@ -190,7 +194,7 @@ TEST_P(RunHighScore, KeepsTheBestOfTenTimesTheTicks) {
     EXPECT_EQ(s.Shown("GameOverPopUp/NewBest"), c.written) << "only a run that beat the best says so";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RunHighScore,
+INSTANTIATE_TEST_SUITE_P(, RunHighScore,
                          ::testing::Values(HighScoreCase{12, 100, 120, true}, HighScoreCase{12, 120, 120, false},
                                            HighScoreCase{12, 121, 121, false}, HighScoreCase{0, 0, 0, false},
                                            HighScoreCase{1, 0, 10, true}),
@@ -205,7 +209,8 @@ struct AdCase {
 
 class RunGameOverAd : public ::testing::TestWithParam<AdCase> {};
 
-TEST_P(RunGameOverAd, AsksForTheInterstitialUnlessAdsAreRemoved) {
+// Asks for the interstitial unless ads are removed.
+TEST_P(RunGameOverAd, AsksUnlessAdsRemoved) {
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kRemoveAd, GetParam().removeAd}}));
     const size_t mark = s.Mark();
@@ -214,7 +219,7 @@ TEST_P(RunGameOverAd, AsksForTheInterstitialUnlessAdsAreRemoved) {
     EXPECT_EQ(s.CountSince(mark, "How Many Times AD is Callled"), GetParam().interstitials);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}),
+INSTANTIATE_TEST_SUITE_P(, RunGameOverAd, ::testing::Values(AdCase{0, 1}, AdCase{1, 0}),
                          [](const ::testing::TestParamInfo<AdCase>& p) {
                              return "RemoveAd" + std::to_string(p.param.removeAd);
                          });
@@ -232,7 +237,8 @@ struct LeaveCase {
 
 class RunGameOverButtons : public ::testing::TestWithParam<LeaveCase> {};
 
-TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
+// Lead to the title or a new run.
+TEST_P(RunGameOverButtons, Lead) {
     const LeaveCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun());
@@ -262,7 +268,7 @@ TEST_P(RunGameOverButtons, LeadToTheTitleOrANewRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Buttons, RunGameOverButtons,
+    , RunGameOverButtons,
     ::testing::Values(
         LeaveCase{"Play", "PlayButton", {GameState::StartScene, GameState::MainMenuScene}, 0},
         LeaveCase{"Back", "BackButton", {GameState::StartScene}, 1},
@@ -287,7 +293,8 @@ struct RateCase {
 
 class RunRateUs : public ::testing::TestWithParam<RateCase> {};
 
-TEST_P(RunRateUs, ComesAtEveryThirdGameOverUntilThePlayerHasRated) {
+// Comes at every third game over until the player has rated.
+TEST_P(RunRateUs, EveryThirdGameOverUntilRated) {
     const RateCase& c = GetParam();
     RunSession s;
     ASSERT_TRUE(s.StartRun({{pref::kFeedBack, c.feedBack}}));
@@ -310,7 +317,7 @@ TEST_P(RunRateUs, ComesAtEveryThirdGameOverUntilThePlayerHasRated) {
     EXPECT_EQ(RunSession::Manager().FeedBack, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Feedback, RunRateUs,
+INSTANTIATE_TEST_SUITE_P(, RunRateUs,
                          ::testing::Values(RateCase{"NotRated", 0, {3, 6}}, RateCase{"Rated", 1, {}}),
                          [](const ::testing::TestParamInfo<RateCase>& p) { return p.param.name; });
 

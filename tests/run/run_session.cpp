@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_manager.h"
-#include "platform/box_trigger.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 

@@ -7,7 +7,7 @@
 #include "core/game_manager.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "run/main_menu_scene.h"
 #include "run/ship_collision.h"
 
@@ -104,7 +104,8 @@ SoakResult Soak(uint64_t seed) {
     return result;
 }
 
-TEST(RunSoak, FourHoursOfBotPlayKeepTheSceneSteadyAndRepeatExactly) {
+// Four hours of bot play keep the scene steady and repeat exactly.
+TEST(RunSoak, FourHoursStaySteadyAndRepeat) {
     const SoakResult first = Soak(11);
     ASSERT_GT(first.starts.size(), 50u) << "run after run";
     EXPECT_EQ(first.errors, 0u);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_manager.h"
-#include "platform/box_trigger.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
-#include "platform/view.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/view.h"
 #include "run/ship_collision.h"
 #include "screens/screen_session.h"
 #include "support/case_name.h"
@@ -153,7 +153,7 @@ class BannerOverAScreen : public testing::TestWithParam<BannerCase> {};
 // Every screen and panel the banner can stand over: nothing a player taps lies under the strip, where the banner
 // hides it (and a network's banner takes the tap), a tap on every button's centre reaches it, and no text or HUD
 // readout is hidden either.
-TEST_P(BannerOverAScreen, LeavesEveryControlAndReadoutBelowTheStrip) {
+TEST_P(BannerOverAScreen, LeavesControlsBelow) {
     ScreenSession s(1, /*online=*/true); // every house ad fills: the banner stands over the screens
     ASSERT_TRUE(s.Start());
     s.Session().RunSeconds(1.0); // the banner has loaded
@@ -209,7 +209,7 @@ TEST_P(BannerOverAScreen, LeavesEveryControlAndReadoutBelowTheStrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, BannerOverAScreen,
+    , BannerOverAScreen,
     testing::Values(
         BannerCase{{"Title"}, Title, "Root/TitleScreen", nullptr},
         BannerCase{{"TitleQuitQuestion"}, QuitQuestion, "Root/TitleScreen/quitPopUp", nullptr},

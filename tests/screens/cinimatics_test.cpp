@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/time/tween.h"
 #include "screen_session.h"
 #include "screens/cinimatics.h"
+#include "support/case_name.h"
 
 namespace snow::test {
 namespace {
@@ -81,7 +82,8 @@ private:
     size_t m_mark = 0;
 };
 
-TEST(Cinematic, StartsByStoppingTheTitleMusicAndAssigningTrackTwo) {
+// Starts by stopping the title music and assigning track two.
+TEST(Cinematic, StartsWithTrackTwo) {
     CinematicSession s;
     ASSERT_TRUE(s.Begin());
     const auto sounds = s.SoundsSince(s.StartMark());
@@ -155,7 +157,8 @@ TEST(Cinematic, EachStepComesAtItsMomentAndNotBefore) {
     }
 }
 
-TEST(Cinematic, PlaysIceRockWithEachBannerAndFourFuelSoundsFromTheFirstThree) {
+// Plays ice rock with each banner and four fuel sounds from the first three.
+TEST(Cinematic, PlaysItsSoundsWithThePanels) {
     std::set<std::string> picked;
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -213,26 +216,60 @@ TEST_P(CinematicBackKey, EscapeHasNoEffect) {
     EXPECT_EQ(s.RunPushes(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(During, CinematicBackKey, ::testing::Values(0.5, 12.0, 20.0, 29.0));
+// Once the skip button has gone (13.25 s in); while it is shown Escape presses it (back_key_test.cpp).
+INSTANTIATE_TEST_SUITE_P(, CinematicBackKey, ::testing::Values(13.5, 20.0, 29.0));
 
-struct SkipCase {
+enum class SkipBy { Button, Escape, Enter, TapAnywhere, TapOnAPanel };
+
+struct SkipCase : NamedCase {
     double at;
+    SkipBy by;
     bool available;
 };
 
+void PressSkip(CinematicSession& s, SkipBy by) {
+    InputState& input = s.GetEngine().GetInput();
+    switch (by) {
+    case SkipBy::Button:
+        input.PushPointer({PointerEvent::Type::Down, {280, 450}});
+        input.PushPointer({PointerEvent::Type::Up, {280, 450}});
+        break;
+    case SkipBy::Escape:
+    case SkipBy::Enter:
+        input.PressKey(by == SkipBy::Escape ? Key::Escape : Key::Enter);
+        break;
+    case SkipBy::TapAnywhere:
+        input.PushPointer({PointerEvent::Type::Down, {-250, -420}});
+        input.PushPointer({PointerEvent::Type::Up, {-250, -420}});
+        break;
+    case SkipBy::TapOnAPanel:
+        input.PushPointer({PointerEvent::Type::Down, {0, 190}});
+        input.PushPointer({PointerEvent::Type::Up, {0, 190}});
+        break;
+    }
+    s.Session().RunFrames(1);
+    input.ReleaseKey(Key::Escape);
+    input.ReleaseKey(Key::Enter);
+}
+
 class CinematicSkip : public ::testing::TestWithParam<SkipCase> {};
 
+// While the skip button is shown, it, Escape, Enter and a tap anywhere on the story all skip; once it has gone
+// none of them does anything and the story runs to its end.
 TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
-    const SkipCase c = GetParam();
+    const SkipCase& c = GetParam();
     CinematicSession s;
     ASSERT_TRUE(s.Begin());
     s.RunTo(c.at);
     ASSERT_EQ(s.IsShown(kCine + "/skipButton"), c.available);
+    PressSkip(s, c.by);
     if (!c.available) {
+        EXPECT_EQ(s.Top(), GameState::Cinimatics);
+        EXPECT_EQ(s.RunPushes(), 0);
+        s.RunTo(30.8);
+        EXPECT_EQ(s.RunPushes(), 1) << "the story still ends on time";
         return;
     }
-    ASSERT_TRUE(s.Session().Click(kCine + "/skipButton"));
-    s.Session().RunFrames(1);
     EXPECT_EQ(s.Top(), GameState::MainMenuScene);
     const size_t shotsAtSkip = s.PanelShots();
     // Skipping ends the story with its screen: no more panel sounds (the run has sounds of its own), no second push.
@@ -241,12 +278,20 @@ TEST_P(CinematicSkip, WorksOnlyUntilTheSecondPanel) {
     EXPECT_EQ(s.PanelShots(), shotsAtSkip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, CinematicSkip,
-                         ::testing::Values(SkipCase{1.0, true}, SkipCase{11.0, true}, SkipCase{13.2, true},
-                                           SkipCase{13.3, false}, SkipCase{20.0, false}),
-                         [](const ::testing::TestParamInfo<SkipCase>& p) {
-                             return "AtTenth" + std::to_string(static_cast<int>(std::lround(p.param.at * 10.0)));
-                         });
+INSTANTIATE_TEST_SUITE_P(, CinematicSkip,
+                         ::testing::Values(SkipCase{"ButtonAt1", 1.0, SkipBy::Button, true},
+                                           SkipCase{"ButtonAt11", 11.0, SkipBy::Button, true},
+                                           SkipCase{"ButtonAt13_2", 13.2, SkipBy::Button, true},
+                                           SkipCase{"ButtonAt13_3", 13.3, SkipBy::Button, false},
+                                           SkipCase{"ButtonAt20", 20.0, SkipBy::Button, false},
+                                           SkipCase{"EscapeAt1", 1.0, SkipBy::Escape, true},
+                                           SkipCase{"EnterAt12", 12.0, SkipBy::Enter, true},
+                                           SkipCase{"TapAnywhereAt1", 1.0, SkipBy::TapAnywhere, true},
+                                           SkipCase{"TapOnAPanelAt12", 12.0, SkipBy::TapOnAPanel, true},
+                                           SkipCase{"EnterAt14", 14.0, SkipBy::Enter, false},
+                                           SkipCase{"TapAnywhereAt14", 14.0, SkipBy::TapAnywhere, false},
+                                           SkipCase{"TapOnAPanelAt20", 20.0, SkipBy::TapOnAPanel, false}),
+                         CaseName{});
 
 TEST(Cinematic, AFrozenClockHoldsTheStory) {
     CinematicSession s;

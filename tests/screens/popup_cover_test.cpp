@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "run/run_session.h"
 #include "run/ship_collision.h"
 #include "screens/screen_session.h"
@@ -51,7 +51,7 @@ class PopupOverAScreen : public testing::TestWithParam<PopupCase> {};
 
 // Every popup screen of the game, over each screen it can come up on: no button below takes a tap (nor its key,
 // which is a tap on its centre), and the screen below gets no back key.
-TEST_P(PopupOverAScreen, KeepsEveryTapAndKeyFromTheScreenBelow) {
+TEST_P(PopupOverAScreen, TakesAll) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     MenuManager* menus = MenuManager::Instance();
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopupOverAScreen,
 
 // The prompt after a game over: the panel's buttons, its play button's Enter key and Escape all stay with the
 // prompt, so the stack never gains a second run screen.
-TEST(PopupOverAScreen, TheGameOverPanelBelowTheRatePromptTakesNothing) {
+TEST(PopupOverAScreen, GameOverBelowRatePromptIdle) {
     RunSession s;
     ASSERT_TRUE(s.StartRun());
     s.Ship()->Dead();

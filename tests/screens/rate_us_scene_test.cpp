@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "screen_session.h"
 
 namespace snow::test {
@@ -35,7 +35,8 @@ TEST(RateUsScreen, OpensWithTheSettingsClickOverTheTitle) {
     EXPECT_TRUE(s.IsShown("Root/TitleScreen")) << "a popup over the title";
 }
 
-TEST(RateUsScreen, EachRatePressRecordsTheRatingSavesAndOpensTheStorePageFromTheSettings) {
+// Each rate press records the rating saves and opens the store page from the settings.
+TEST(RateUsScreen, RatePressSavesAndOpensStorePage) {
     ScreenSession s;
     ASSERT_TRUE(OpenRateUs(s));
     const std::string url(Settings::Get("storePageUrl"));
@@ -56,7 +57,8 @@ TEST(RateUsScreen, EachRatePressRecordsTheRatingSavesAndOpensTheStorePageFromThe
     EXPECT_EQ(s.Top(), G::RateUs) << "the screen stays";
 }
 
-TEST(RateUsScreen, EscapeDoesNothingAndTheBackButtonPopsOnceWithoutAnAdvertisement) {
+// Escape does nothing and the back button pops once without an advertisement.
+TEST(RateUsScreen, EscapeIgnoredBackPopsOnceNoAd) {
     ScreenSession s;
     ASSERT_TRUE(OpenRateUs(s));
     MenuManager::Instance()->PopMenu();

@@ -8,7 +8,7 @@
 #include "core/game_manager.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "trace_sinks.h"
 
 namespace snow::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/particle_manager.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "screen_session.h"
 #include "support/case_name.h"
 
@@ -26,7 +26,8 @@ struct WayCase {
 
 class SelectionWayOut : public testing::TestWithParam<WayCase> {};
 
-TEST_P(SelectionWayOut, HidesTheCelebrationThatOpeningShowed) {
+// Hides the celebration that opening showed.
+TEST_P(SelectionWayOut, HidesTheCelebration) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     SceneObject* confetti = ParticleManager::Instance()->LevelCompleted.Get();
@@ -56,7 +57,7 @@ TEST_P(SelectionWayOut, HidesTheCelebrationThatOpeningShowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SelectionWayOut,
+    , SelectionWayOut,
     testing::Values(WayCase{"GoAhead", Way::GoAhead, {G::StartScene, G::GamePlayScene, G::SelectionScene,
                                                       G::GamePlayScene}},
                     WayCase{"BackButton", Way::BackButton, {G::StartScene, G::GamePlayScene}},

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
+#include "platform/engine/audio_source.h"
+#include "platform/engine/engine.h"
 #include "screen_session.h"
 #include "screens/setting_scene.h"
 #include "support/case_name.h"
@@ -53,7 +53,8 @@ const StoredCase kStored[] = {
 
 class SettingsSwitch : public testing::TestWithParam<std::tuple<Switch, StoredCase>> {};
 
-TEST_P(SettingsSwitch, ShowsTheStoredValueAndEachPressWritesTheOpposite) {
+// Shows the stored value and each press writes the opposite.
+TEST_P(SettingsSwitch, ShowsStoredPressFlips) {
     const auto& [sw, c] = GetParam();
     ScreenSession s;
     ASSERT_TRUE(s.Start());
@@ -85,13 +86,14 @@ TEST_P(SettingsSwitch, ShowsTheStoredValueAndEachPressWritesTheOpposite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsSwitch, testing::Combine(testing::ValuesIn(kSwitches),
+INSTANTIATE_TEST_SUITE_P(, SettingsSwitch, testing::Combine(testing::ValuesIn(kSwitches),
                                                                  testing::ValuesIn(kStored)),
                          [](const testing::TestParamInfo<std::tuple<Switch, StoredCase>>& p) {
                              return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
                          });
 
-TEST(SettingsScreen, OpensWithTheSettingsClickAndTheSoundPressMutesTheGame) {
+// Opens with the settings click and the sound press mutes the game.
+TEST(SettingsScreen, ClicksOpenAndSoundPressMutes) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     size_t mark = s.Mark();
@@ -139,7 +141,7 @@ TEST_P(SettingsLeave, ReturnsToTheTitle) {
     EXPECT_EQ(s.AdRequestsSince(mark), static_cast<size_t>(c.adRequests));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsLeave,
+INSTANTIATE_TEST_SUITE_P(, SettingsLeave,
                          testing::Values(LeaveCase{"BackButtonWithAds", false, 0, true, 1},
                                          LeaveCase{"BackButtonAdsRemoved", false, 1, true, 0},
                                          LeaveCase{"EscapeWithAds", true, 0, false, 0}),

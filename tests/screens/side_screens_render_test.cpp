@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
@@ -30,7 +30,8 @@ void ClickAndSettle(RenderedGame& g, const std::string& path, double seconds = 0
 
 const std::string kStore = "Root/StoreScreen";
 
-TEST(RenderedSideScreens, TheStoreLockedThenUnlockedThenSlidAside) {
+// The store locked then unlocked then slid aside.
+TEST(RenderedSideScreens, TheStoreLockedUnlockedSlid) {
     RenderedGame g;
     ASSERT_TRUE(g.Ready());
     g.Session().RunSeconds(0.1);

@@ -7,8 +7,8 @@
 #include "audio/sound_manager.h"
 #include "core/preference_keys.h"
 #include "game_components.h"
-#include "platform/scene_loader.h"
-#include "platform/ui.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/ui/ui.h"
 #include "screen_session.h"
 #include "screens/start_screen.h"
 #include "services/cloud_one_services.h"
@@ -37,7 +37,8 @@ struct AdfreeCase {
 
 class TitleAdfreeOffer : public ::testing::TestWithParam<AdfreeCase> {};
 
-TEST_P(TitleAdfreeOffer, FollowsTheCounterModuloThreeUnlessAdsAreRemoved) {
+// Follows the counter modulo three unless ads are removed.
+TEST_P(TitleAdfreeOffer, ModuloThree) {
     const AdfreeCase c = GetParam();
     ScreenSession s;
     ASSERT_TRUE(s.Start());
@@ -86,7 +87,8 @@ public:
     int32_t removeAdAtHide = -1;
 };
 
-TEST(TitleAdfreeOffer, RemoveAdsSavesTheRemovalBeforeThePopupCloses) {
+// RemoveAds saves the removal before the popup closes.
+TEST(TitleAdfreeOffer, RemoveAdsSavesFirst) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     GameManager::Instance()->AdFree = 0;
@@ -108,7 +110,8 @@ TEST(TitleAdfreeOffer, RemoveAdsSavesTheRemovalBeforeThePopupCloses) {
     EXPECT_FALSE(s.IsShown(kAdfree));
 }
 
-TEST(TitleAdfreeOffer, TheCloseControlHidesThePopupAndKeepsTheAds) {
+// The close control hides the popup and keeps the ads.
+TEST(TitleAdfreeOffer, CloseHidesAndKeepsTheAds) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     GameManager::Instance()->AdFree = 0;
@@ -122,7 +125,7 @@ TEST(TitleAdfreeOffer, TheCloseControlHidesThePopupAndKeepsTheAds) {
 
 // ---- start-up: music, time, high score ----
 
-TEST(TitleStartUp, StopsTheBackgroundThenAssignsTrackOneAndLoopsTrackThree) {
+TEST(TitleStartUp, StartsTheTitleMusic) {
     ScreenSession s;
     const size_t mark = s.Mark();
     ASSERT_TRUE(s.Start());
@@ -138,7 +141,8 @@ TEST(TitleStartUp, StopsTheBackgroundThenAssignsTrackOneAndLoopsTrackThree) {
     }
 }
 
-TEST(TitleStartUp, ReturningToTheTitleRestartsTheLoopAndLeavesTheOwnSourceSilent) {
+// Returning to the title restarts the loop and leaves the own source silent.
+TEST(TitleStartUp, ReturningRestartsTheLoop) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     MenuManager::Instance()->PushMenu(GameState::Cinimatics);
@@ -167,11 +171,12 @@ TEST_P(TitleTimeScale, IsBackToOneWhenTheTitleStarts) {
     EXPECT_EQ(Time::Scale(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frozen, TitleTimeScale, ::testing::Values(0.0f, 0.25f));
+INSTANTIATE_TEST_SUITE_P(, TitleTimeScale, ::testing::Values(0.0f, 0.25f));
 
 class TitleHighScore : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(TitleHighScore, TheStoredValueIsSubmittedToTheBoardAtEveryStart) {
+// The stored value is submitted to the board at every start.
+TEST_P(TitleHighScore, StoredValueSubmittedAtStart) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     Prefs::SetInt(pref::kHighscore, GetParam());
@@ -215,7 +220,8 @@ TEST(TitleHighScore, ZeroIsSubmittedWhenNoHighScoreIsStored) {
     EXPECT_EQ(engine.GetRecordingLeaderboard().lastScore, 0);
 }
 
-TEST(TitleBestAndPurse, ShowTheSavedBestAndTheCoinsAsTheyChange) {
+// Show the saved best and the coins as they change.
+TEST(TitleBestAndPurse, FollowBestAndCoins) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     auto text = [&](const std::string& path) { return s.Find(path)->GetComponent<Text>()->Value(); };
@@ -230,24 +236,29 @@ TEST(TitleBestAndPurse, ShowTheSavedBestAndTheCoinsAsTheyChange) {
 
 // ---- keys and buttons ----
 
-TEST(TitleBackKey, EscapeShowsTheQuitPopupAndNothingElse) {
+// The first Escape asks whether to quit, the second answers Stay (the question is on top then).
+TEST(TitleBackKey, EscapeShowsTheQuitPopupAndAgainClosesIt) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
+    s.Find(kAdfree)->SetActive(false);
     ASSERT_FALSE(s.IsShown(kQuit));
-    const bool adfreeBefore = s.IsShown(kAdfree);
     const size_t mark = s.Mark();
-    for (int press = 1; press <= 2; ++press) {
+    for (int press = 1; press <= 4; ++press) {
         s.GetEngine().GetInput().PressKey(Key::Escape);
         s.Session().RunFrames(1);
         s.GetEngine().GetInput().ReleaseKey(Key::Escape);
         s.Session().RunFrames(1);
-        EXPECT_TRUE(s.IsShown(kQuit)) << "after press " << press;
+        EXPECT_EQ(s.IsShown(kQuit), press % 2 == 1) << "after press " << press;
     }
     EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
     EXPECT_FALSE(s.IsShown("Root/ExitPanel"));
-    EXPECT_EQ(s.IsShown(kAdfree), adfreeBefore);
+    EXPECT_FALSE(s.IsShown(kAdfree));
     EXPECT_FALSE(s.IsShown(kCredit));
-    EXPECT_TRUE(s.Since(mark).empty()) << "no navigation, sound, preference or platform request: " << s.Since(mark)[0];
+    EXPECT_FALSE(s.Session().Finished());
+    for (const std::string& line : s.Since(mark)) {
+        EXPECT_NE(line.find(R"("ev":"click","button":"Root/TitleScreen/quitPopUp/StayButton")"), std::string::npos)
+            << "nothing but the Stay clicks: " << line;
+    }
 }
 
 TEST(TitleQuitPopup, StayHidesItAndQuitAsksThePlatformToClose) {
@@ -268,7 +279,8 @@ TEST(TitleQuitPopup, StayHidesItAndQuitAsksThePlatformToClose) {
     EXPECT_TRUE(s.Session().Finished());
 }
 
-TEST(TitleButtons, TheLeaderboardButtonOnlyOpensTheBoardOfBestScores) {
+// The leaderboard button only opens the board of best scores.
+TEST(TitleButtons, LeaderboardOpensTheBoard) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     ASSERT_FALSE(s.IsShown(kTitle + "/LeaderboardPanel"));
@@ -297,7 +309,8 @@ struct PushCase {
 
 class TitleButtons : public ::testing::TestWithParam<PushCase> {};
 
-TEST_P(TitleButtons, PushTheirScreenOverTheTitle) {
+// The title's buttons push their screen over the title.
+TEST_P(TitleButtons, PushTheirScreen) {
     const PushCase c = GetParam();
     ScreenSession s;
     ASSERT_TRUE(s.Start());
@@ -345,7 +358,8 @@ TEST(TitleButtons, CreditsOpenAndCloseWithTheirOwnControl) {
     EXPECT_EQ(s.Stack(), std::vector<GameState>{GameState::StartScene});
 }
 
-TEST(TitleButtons, SideScreensComeBackToTheTitleWithTheirBackButton) {
+// Side screens come back to the title with their back button.
+TEST(TitleButtons, SideScreensBackToTheTitle) {
     for (const char* screen : {"StoreScreen", "SettingsScreen", "RateUsScreen"}) {
         SCOPED_TRACE(screen);
         ScreenSession s;

@@ -1,18 +1,19 @@
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/engine/engine.h"
+#include "platform/time/tween.h"
+#include "platform/ui/ui.h"
 #include "screen_session.h"
 #include "screens/store_scene.h"
 #include "support/case_name.h"
-#include "trace_sinks.h"
 #include "support/test_dir.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {
@@ -93,7 +94,8 @@ struct PurchaseCase {
 
 class StorePurchase : public testing::TestWithParam<PurchaseCase> {};
 
-TEST_P(StorePurchase, HighlightsThenBuysWhenAffordableThenSelects) {
+// Highlights then buys when affordable then selects.
+TEST_P(StorePurchase, Buys) {
     const PurchaseCase& c = GetParam();
     StoreSession s;
     ASSERT_TRUE(s.Open({{pref::kCoins, c.coins}}));
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StorePurchase,
     testing::Values(PurchaseCase{"BoatOneIsFreeWithArmourZero", 0, 0, 0, true, 0, 0},
                     PurchaseCase{"BoatTwoAt499IsRefused", 1, 499, 0, false, 499, 0},
-                    PurchaseCase{"BoatTwoAt500IsBoughtAndLeavesNothing", 1, 500, 0, true, 0, 1},
+                    PurchaseCase{"BoatTwoAt500LeavesNothing", 1, 500, 0, true, 0, 1},
                     PurchaseCase{"BoatThreeAtExactly5000", 2, 5000, 0, true, 0, 2},
                     PurchaseCase{"BoatFourAt49999IsRefused", 3, 49999, 0, false, 49999, 0},
                     PurchaseCase{"BoatFiveAt49999IsBought", 4, 49999, 0, true, 24999, 3},
@@ -146,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PurchaseCase{"BoatFourAt50000", 3, 50000, 0, true, 0, 3},
                     PurchaseCase{"BoatSixAt149999IsRefused", 5, 149999, 0, false, 149999, 0},
                     PurchaseCase{"BoatSixAt150000", 5, 150000, 0, true, 0, 4},
-                    PurchaseCase{"AnUnlockedBoatIsChosenWithNoCoins", 3, 0, 1, true, 0, 3},
-                    PurchaseCase{"AnOddLockValueWithEnoughCoinsIsChosenFree", 1, 800, 2, true, 800, 1},
-                    PurchaseCase{"AnOddLockValueWithTooFewCoinsIsRefused", 1, 499, 2, false, 499, 0}),
+                    PurchaseCase{"UnlockedNeedsNoCoins", 3, 0, 1, true, 0, 3},
+                    PurchaseCase{"OddLockWithCoinsIsFree", 1, 800, 2, true, 800, 1},
+                    PurchaseCase{"OddLockTooPoorIsRefused", 1, 499, 2, false, 499, 0}),
     [](const testing::TestParamInfo<PurchaseCase>& p) { return std::string(p.param.name); });
 
 TEST(StorePurchase, ASecondPressOnABoughtBoatChargesNothing) {
@@ -169,7 +171,8 @@ TEST(StorePurchase, ATapOnACardBuysThroughItsButton) {
     EXPECT_EQ(Prefs::GetInt(pref::kCoins), 0);
 }
 
-TEST(StoreScreen, OpeningPlaysItsClickSavesThreeLivesAndHidesWhatIsUnlocked) {
+// Opening plays its click saves three lives and hides what is unlocked.
+TEST(StoreScreen, OpeningClicksAndHidesUnlocked) {
     StoreSession s;
     ASSERT_TRUE(s.Start());
     Prefs::SetInt(pref::kBoatThreeLock, 1);
@@ -191,7 +194,8 @@ TEST(StoreScreen, OpeningPlaysItsClickSavesThreeLivesAndHidesWhatIsUnlocked) {
     EXPECT_TRUE(s.Store()->isMove);
 }
 
-TEST(StoreScreen, AStoredUnlockAllShowsEveryCardWithoutLockOrPrice) {
+// A stored unlock all shows every card without lock or price.
+TEST(StoreScreen, AStoredUnlockAllShowsAll) {
     StoreSession s;
     ASSERT_TRUE(s.Open({{pref::kUnlockAll, 1}}));
     for (size_t boat = 1; boat < kBoats.size(); ++boat) {
@@ -200,20 +204,49 @@ TEST(StoreScreen, AStoredUnlockAllShowsEveryCardWithoutLockOrPrice) {
     }
 }
 
-TEST(StoreScreen, TheBalanceFollowsTheCoinsOnTheNextFrameWhoeverChangesThem) {
+// The balance follows the coins on the next frame whoever changes them.
+TEST(StoreScreen, TheBalanceFollowsTheCoins) {
     StoreSession s;
     ASSERT_TRUE(s.Open({{pref::kCoins, 120}}));
     Text* balance = s.Store()->totalCoin.Get();
     ASSERT_NE(balance, nullptr);
     EXPECT_EQ(balance->Value(), "120");
-    for (int32_t coins : {777, 0, 2147483647}) {
+    // Grouped by thousands, as the prices are.
+    for (const auto& [coins, shown] : std::vector<std::pair<int32_t, std::string>>{
+             {777, "777"}, {0, "0"}, {5000, "5,000"}, {2147483647, "2,147,483,647"}}) {
         Prefs::SetInt(pref::kCoins, coins);
         s.Session().RunFrames(1);
-        EXPECT_EQ(balance->Value(), std::to_string(coins));
+        EXPECT_EQ(balance->Value(), shown);
     }
 }
 
-TEST(StoreScreen, OnBoatSelectedChoosesByNumberWithoutTestsOrArmour) {
+TEST(StoreScreen, ABalanceOfAPriceReadsAsThatPrice) {
+    StoreSession s;
+    ASSERT_TRUE(s.Open({{pref::kCoins, 0}}));
+    Text* balance = s.Store()->totalCoin.Get();
+    ASSERT_NE(balance, nullptr);
+    int prices = 0;
+    s.GetEngine().GetScene().ForEach([&](SceneObject* o) {
+        if (o->Name() != "Price" || o->Path().rfind("Root/StoreScreen/Grid/", 0) != 0) {
+            return;
+        }
+        const std::string price = o->GetComponent<Text>()->Value();
+        std::string digits;
+        for (const char c : price) {
+            if (c != ',') {
+                digits += c;
+            }
+        }
+        Prefs::SetInt(pref::kCoins, std::stoi(digits));
+        s.Session().RunFrames(1);
+        EXPECT_EQ(balance->Value(), price) << o->Path();
+        ++prices;
+    });
+    EXPECT_EQ(prices, 5) << "boats two to six";
+}
+
+// OnBoatSelected chooses by number, without tests or armour.
+TEST(StoreScreen, OnBoatSelectedChoosesBare) {
     StoreSession s;
     ASSERT_TRUE(s.Open({{pref::kCoins, 0}}));
     Prefs::SetInt(pref::kArmour, kUnset);
@@ -228,7 +261,7 @@ TEST(StoreScreen, OnBoatSelectedChoosesByNumberWithoutTestsOrArmour) {
 
 // ---- unlock-all and remove-ads ----
 
-TEST(StoreUnlockAll, UnlocksEveryBoatKeepsCoinsAndAdsAndSurvivesAQuitRightAfter) {
+TEST(StoreUnlockAll, UnlocksAllAndSurvivesAQuit) {
     const std::string dir = FreshTestDir();
     {
         MemoryTraceSink sink;
@@ -281,7 +314,7 @@ TEST(StoreRemoveAds, RecordsTheRemovalSavedAndLightsItsMark) {
 
 // ---- the arrow ----
 
-TEST(StoreArrow, PlaysForwardsThenInReverseThenForwardsAndStartsForwardsAtEveryVisit) {
+TEST(StoreArrow, AlternatesAndStartsForwards) {
     StoreSession s;
     ASSERT_TRUE(s.Open());
     for (int visit = 0; visit < 2; ++visit) {
@@ -318,7 +351,8 @@ struct LeaveCase {
 
 class StoreBack : public testing::TestWithParam<LeaveCase> {};
 
-TEST_P(StoreBack, ReturnsToTheTitleAndAsksForAnAdvertisementUnlessRemoved) {
+// Returns to the title and asks for an advertisement unless removed.
+TEST_P(StoreBack, ReturnsToTitleAndAsksForAnAd) {
     StoreSession s;
     ASSERT_TRUE(s.Open({{pref::kRemoveAd, GetParam().removeAd}}));
     const size_t mark = s.Mark();

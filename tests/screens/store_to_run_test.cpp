@@ -25,7 +25,8 @@ constexpr const char* kBuyAndRide = R"(
 6.0 dump GameManager
 )";
 
-TEST(StoreToRun, AVehicleBoughtAndChosenInTheStoreIsTheVehicleOfTheNextRun) {
+// A vehicle bought and chosen in the store is the vehicle of the next run.
+TEST(StoreToRun, TheChosenVehicleRides) {
     const std::string dir = FreshTestDir();
     {
         PreferenceStore earned;

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_keys.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "services/ad_manager.h"
 #include "services/ads_caller_manager.h"
-#include "support/headless_scene.h"
 #include "support/case_name.h"
+#include "support/headless_scene.h"
 
 namespace snow::test {
 namespace {
@@ -71,7 +71,8 @@ private:
     bool m_loaded = false;
 };
 
-TEST(AdsCallerManagerStart, LoadsTheRewardedVideoBannerAndInterstitialWithTheFixedRequest) {
+// Loads the rewarded video banner and interstitial with the fixed request.
+TEST(AdsCallerManagerStart, LoadsAllThreeAds) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     EXPECT_EQ(s.Network().initializations, 1);
@@ -108,7 +109,8 @@ struct PlatformCase {
 
 class AdsCallerManagerIdentifiers : public ::testing::TestWithParam<PlatformCase> {};
 
-TEST_P(AdsCallerManagerIdentifiers, TakeTheRunningPlatformsSetOrStayEmpty) {
+// Take the running platforms set or stay empty.
+TEST_P(AdsCallerManagerIdentifiers, TakeThePlatformsSet) {
     const PlatformCase& c = GetParam();
     AdsScene s(true, c.name);
     ASSERT_TRUE(s.Loaded());
@@ -119,13 +121,14 @@ TEST_P(AdsCallerManagerIdentifiers, TakeTheRunningPlatformsSetOrStayEmpty) {
     EXPECT_EQ(s.Video().initializations.at(0).gameId, c.game);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, AdsCallerManagerIdentifiers,
+INSTANTIATE_TEST_SUITE_P(, AdsCallerManagerIdentifiers,
                          ::testing::Values(PlatformCase{"Android", "a-app", "a-banner", "a-inter", "a-reward", "a-game"},
                                            PlatformCase{"iOS", "i-app", "i-banner", "i-inter", "i-reward", "i-game"},
                                            PlatformCase{"desktop", "", "", "", "", ""}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(AdsCallerManagerBanner, WithoutNetworkShowIsSilentWhileHideStillHidesAndLogs) {
+// Without network show is silent while hide still hides and logs.
+TEST(AdsCallerManagerBanner, OfflineShowSilentHideHides) {
     AdsScene s(false);
     ASSERT_TRUE(s.Loaded());
     s.ClearLog();
@@ -146,7 +149,8 @@ struct HideCase {
 
 class AdsCallerManagerHide : public ::testing::TestWithParam<HideCase> {};
 
-TEST_P(AdsCallerManagerHide, HidesOnceOrTwiceByTheLastLoadReport) {
+// Hides once or twice by the last load report.
+TEST_P(AdsCallerManagerHide, OnceOrTwice) {
     const HideCase& c = GetParam();
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
@@ -163,13 +167,14 @@ TEST_P(AdsCallerManagerHide, HidesOnceOrTwiceByTheLastLoadReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Reports, AdsCallerManagerHide,
+    , AdsCallerManagerHide,
     ::testing::Values(HideCase{"BeforeAnyReport", 0, 1, {"bannerhide"}},
                       HideCase{"AfterLoaded", 1, 2, {"bannerhide", "bannerhide hidden"}},
                       HideCase{"AfterALaterFailure", 2, 1, {"bannerhide"}}),
     [](const auto& p) { return p.param.name; });
 
-TEST(AdsCallerManagerBanner, ShowsAndLogsOnlineAndStaysDownOnceAdsAreRemoved) {
+// Shows and logs online and stays down once ads are removed.
+TEST(AdsCallerManagerBanner, ShowsOnlineUnlessAdsRemoved) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     s.ClearLog();
@@ -188,7 +193,8 @@ TEST(AdsCallerManagerBanner, ShowsAndLogsOnlineAndStaysDownOnceAdsAreRemoved) {
     EXPECT_TRUE(s.Logged().empty());
 }
 
-TEST(AdsCallerManagerNoAdsPurchase, MakesNoBannerOrInterstitialGuardsEverythingButKeepsTheRewardedFlow) {
+// Makes no banner or interstitial guards everything but keeps the rewarded flow.
+TEST(AdsCallerManagerNoAdsPurchase, GuardsAllButTheReward) {
     AdsScene s(true, "desktop", {{pref::kNoAdsPurchase, 1}});
     ASSERT_TRUE(s.Loaded());
     EXPECT_TRUE(s.Network().Banners().empty());
@@ -212,7 +218,8 @@ TEST(AdsCallerManagerNoAdsPurchase, MakesNoBannerOrInterstitialGuardsEverythingB
     EXPECT_EQ(AdsScene::Reward(), 1);
 }
 
-TEST(AdsCallerManagerLevelComplete, LogsOnEveryCallPastTheGuardWhatEverItShows) {
+// Logs on every call past the guard what ever it shows.
+TEST(AdsCallerManagerLevelComplete, LogsEveryCallPastTheGuard) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     s.ClearLog();
@@ -240,7 +247,8 @@ struct FallbackCase {
 
 class AdsCallerManagerFallbacks : public ::testing::TestWithParam<FallbackCase> {};
 
-TEST_P(AdsCallerManagerFallbacks, ShowWhatIsAvailableInTheirOwnOrder) {
+// Show what is available in their own order.
+TEST_P(AdsCallerManagerFallbacks, Order) {
     const FallbackCase& c = GetParam();
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
@@ -254,11 +262,11 @@ TEST_P(AdsCallerManagerFallbacks, ShowWhatIsAvailableInTheirOwnOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Operations, AdsCallerManagerFallbacks,
+    , AdsCallerManagerFallbacks,
     ::testing::Values(FallbackCase{"FailedPrefersTheVideo", &AdsCallerManager::LevelFailedAdCall, true, true, 0, 1},
-                      FallbackCase{"FailedElseTheInterstitial", &AdsCallerManager::LevelFailedAdCall, true, false, 1,
+                      FallbackCase{"FailedElseInterstitial", &AdsCallerManager::LevelFailedAdCall, true, false, 1,
                                    0},
-                      FallbackCase{"PausePrefersTheInterstitial", &AdsCallerManager::PauseAdCall, true, true, 1, 0},
+                      FallbackCase{"PausePrefersInterstitial", &AdsCallerManager::PauseAdCall, true, true, 1, 0},
                       FallbackCase{"PauseElseTheVideo", &AdsCallerManager::PauseAdCall, false, true, 0, 1},
                       FallbackCase{"InterstitialOnly", &AdsCallerManager::IntestritialAdCall, false, true, 0, 0},
                       FallbackCase{"LoadIsTheInterstitialToo", &AdsCallerManager::LoadAdCall, true, true, 1, 0},
@@ -276,7 +284,8 @@ struct RewardCase {
 
 class AdsCallerManagerReward : public ::testing::TestWithParam<RewardCase> {};
 
-TEST_P(AdsCallerManagerReward, RecordsTheOutcomeOfTheRewardedAttempt) {
+// Records the outcome of the rewarded attempt.
+TEST_P(AdsCallerManagerReward, Outcome) {
     const RewardCase& c = GetParam();
     AdsScene s(c.online);
     ASSERT_TRUE(s.Loaded());
@@ -299,17 +308,18 @@ TEST_P(AdsCallerManagerReward, RecordsTheOutcomeOfTheRewardedAttempt) {
     EXPECT_EQ(AdsScene::Reward(), c.reward);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, AdsCallerManagerReward,
+INSTANTIATE_TEST_SUITE_P(Cases, AdsCallerManagerReward,
                          ::testing::Values(RewardCase{"Offline", false, true, true, -1, 2},
                                            RewardCase{"NothingReady", true, false, false, -1, 2},
                                            RewardCase{"PlacementFinished", true, false, true, 2, 1},
                                            RewardCase{"PlacementSkipped", true, false, true, 1, 2},
                                            RewardCase{"PlacementFailed", true, false, true, 0, 2},
                                            RewardCase{"NetworkRewards", true, true, false, 3, 1},
-                                           RewardCase{"NetworkClosedWithoutReward", true, true, false, 4, 0}),
+                                           RewardCase{"ClosedNoReward", true, true, false, 4, 0}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(AdsCallerManagerReward, AFailedShowingStartsTheServiceAgainAndAsksForANewRewardedVideo) {
+// A failed showing starts the service again and asks for a new rewarded video.
+TEST(AdsCallerManagerReward, AFailedShowingAsksAgain) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     s.Video().ready = {"rewardedVideo"};
@@ -328,7 +338,8 @@ struct EventCase {
 
 class AdsCallerManagerEvents : public ::testing::TestWithParam<EventCase> {};
 
-TEST_P(AdsCallerManagerEvents, EachWritesItsLine) {
+// Each writes its line.
+TEST_P(AdsCallerManagerEvents, WriteTheirLine) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     s.ClearLog();
@@ -337,7 +348,7 @@ TEST_P(AdsCallerManagerEvents, EachWritesItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Handlers, AdsCallerManagerEvents,
+    , AdsCallerManagerEvents,
     ::testing::Values(
         EventCase{"BannerLoaded", [](AdsScene& s) { s.Banner().OnAdLoaded.Invoke(); },
                   "HandleAdLoaded event received"},
@@ -375,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "HandleRewardBasedVideoLeftApplication event received"}),
     [](const auto& p) { return p.param.name; });
 
-TEST(AdsCallerManagerBanner, LoadReportsSetAndClearTheLoadedFlagAndRequestBannerReplacesIt) {
+// Load reports set and clear the loaded flag, and RequestBanner replaces it.
+TEST(AdsCallerManagerBanner, LoadReportsSetTheFlag) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     RecordingBanner* first = &s.Banner();
@@ -390,7 +402,8 @@ TEST(AdsCallerManagerBanner, LoadReportsSetAndClearTheLoadedFlagAndRequestBanner
     EXPECT_EQ(s.Banner().loads, 1);
 }
 
-TEST(AdsCallerManagerRegistration, ASecondOneInAReloadedSceneRemovesItselfAndTheFirstKeepsItsBanner) {
+// A second one in a reloaded scene removes itself and the first keeps its banner.
+TEST(AdsCallerManagerRegistration, ASecondOneRemovesItself) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     AdsCallerManager* first = &s.Ads();
@@ -420,7 +433,8 @@ struct VideoManagerCase {
 
 class AdManagerShows : public ::testing::TestWithParam<VideoManagerCase> {};
 
-TEST_P(AdManagerShows, TheVideoHonoursAdRemovalTheRewardedOneDoesNot) {
+// The video honours ad removal the rewarded one does not.
+TEST_P(AdManagerShows, VideoHonoursAdRemoval) {
     const VideoManagerCase& c = GetParam();
     AdsScene s(true, "desktop", {{pref::kRemoveAd, c.removeAd}});
     ASSERT_TRUE(s.Loaded());
@@ -431,7 +445,7 @@ TEST_P(AdManagerShows, TheVideoHonoursAdRemovalTheRewardedOneDoesNot) {
     EXPECT_FALSE(s.Video().lastShowHadHandler);
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, AdManagerShows,
+INSTANTIATE_TEST_SUITE_P(, AdManagerShows,
                          ::testing::Values(VideoManagerCase{"Video", &AdManager::ShowAd, 0, {"video"}},
                                            VideoManagerCase{"VideoRemoved", &AdManager::ShowAd, 1, {}},
                                            VideoManagerCase{"Rewarded", &AdManager::ShowRewardedAd, 0,
@@ -440,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(Placements, AdManagerShows,
                                                             {"rewardedVideo"}}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(AdManagerRegistration, TheFirstStaysAndALaterOneDestroysItsObject) {
+// The first stays and a later one destroys its object.
+TEST(AdManagerRegistration, TheFirstStaysALaterOneGoes) {
     AdsScene s;
     ASSERT_TRUE(s.Loaded());
     AdManager* first = AdManager::Controller;

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game_components.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
-#include "platform/scene_object.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 #include "services/cloud_one_services.h"
 #include "trace_sinks.h"
 
@@ -34,7 +34,8 @@ SceneLoadResult LoadBoards(Engine& engine, const std::vector<std::string>& names
     return LoadSceneFromText(engine, R"({"scene": ")" + scene + R"(", "objects": [)" + objects + "]}", scene + ".json");
 }
 
-TEST(CloudOneServices, TheFirstRegistersAndSurvivesALaterCopyDestroysItself) {
+// The first registers and survives a later copy destroys itself.
+TEST(CloudOneServices, TheFirstStaysALaterCopyGoes) {
     RegisterGameComponents();
     Engine engine;
     ASSERT_EQ(CloudOneServices::instance, nullptr);
@@ -91,7 +92,7 @@ TEST_P(CloudOneSubmit, SendsTheScoreWidenedToTheHighscoreBoard) {
     EXPECT_EQ(spy.scores, std::vector<int64_t>{static_cast<int64_t>(GetParam())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Scores, CloudOneSubmit, ::testing::Values(0, 1, 4200, INT32_MAX, INT32_MIN));
+INSTANTIATE_TEST_SUITE_P(, CloudOneSubmit, ::testing::Values(0, 1, 4200, INT32_MAX, INT32_MIN));
 
 } // namespace
 } // namespace snow::test

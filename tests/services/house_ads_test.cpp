@@ -1,18 +1,24 @@
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/game_manager.h"
 #include "core/preference_keys.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "platform/house_ad_layer.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/house_ad_layer.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "services/ads_caller_manager.h"
-#include "trace_sinks.h"
 #include "support/case_name.h"
+#include "trace_sinks.h"
 
 namespace snow::test {
 namespace {
@@ -80,7 +86,8 @@ private:
     GameSession m_session;
 };
 
-TEST(HouseAdsLoading, LoadsCompleteHalfASecondLaterAtTheDeliveryPointNeverInsideTheCall) {
+// Loads complete half a second later at the delivery point never inside the call.
+TEST(HouseAdsLoading, LoadsCompleteHalfASecondLater) {
     AdSession s;
     ASSERT_TRUE(s.Session().Load());
     s.Session().Frame();
@@ -108,7 +115,8 @@ struct FailCase {
 
 class HouseAdsFailures : public ::testing::TestWithParam<FailCase> {};
 
-TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
+// Every load fails with the networks message.
+TEST_P(HouseAdsFailures, LoadsFailWithTheMessage) {
     const FailCase& c = GetParam();
     AdSession s(c.online, c.noFill);
     ASSERT_TRUE(s.Start());
@@ -127,12 +135,13 @@ TEST_P(HouseAdsFailures, EveryLoadFailsWithTheNetworksMessage) {
     EXPECT_EQ(AdSession::Reward(), 2) << "nothing was ready";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, HouseAdsFailures,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsFailures,
                          ::testing::Values(FailCase{"Offline", false, false, "Network Error"},
                                            FailCase{"NoFill", true, true, "No fill"}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(HouseAdsInterstitial, CoversTheScreenUntilItsCloseButtonAppearsAndIsPressed) {
+// Covers the screen until its close button appears and is pressed.
+TEST(HouseAdsInterstitial, CoversUntilClosed) {
     AdSession s;
     ASSERT_TRUE(s.Start());
     s.Ads().LevelCompleteAdCall();
@@ -140,8 +149,9 @@ TEST(HouseAdsInterstitial, CoversTheScreenUntilItsCloseButtonAppearsAndIsPressed
     ASSERT_TRUE(s.Shown("HouseAds/Interstitial"));
     EXPECT_FALSE(s.Shown("HouseAds/Interstitial/CloseButton"));
 
-    // Neither a tap on the title's play button nor the back key reaches the screen below.
-    s.Click("Root/TitleScreen/PlayButton");
+    // Neither a tap on a title button (one beside the ad's picture, which takes its own taps) nor the back key
+    // reaches the screen below.
+    s.Click("Root/TitleScreen/SettingsButton");
     s.Session().GetEngine().GetInput().PressKey(Key::Escape);
     s.Session().Frame();
     s.Session().GetEngine().GetInput().ReleaseKey(Key::Escape);
@@ -173,7 +183,8 @@ struct VideoCase {
 
 class HouseAdsVideo : public ::testing::TestWithParam<VideoCase> {};
 
-TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
+// Skip gives skipped waiting to the end gives finished.
+TEST_P(HouseAdsVideo, SkipOrWaitGiveTheirResult) {
     const VideoCase& c = GetParam();
     AdSession s;
     ASSERT_TRUE(s.Start());
@@ -200,12 +211,13 @@ TEST_P(HouseAdsVideo, SkipGivesSkippedWaitingToTheEndGivesFinished) {
     EXPECT_TRUE(s.Session().GetEngine().GetVideoAds().IsReady("rewardedVideo"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, HouseAdsVideo,
+INSTANTIATE_TEST_SUITE_P(, HouseAdsVideo,
                          ::testing::Values(VideoCase{"Skipped", true, "skipped", 2},
                                            VideoCase{"Finished", false, "finished", 1}),
                          [](const auto& p) { return p.param.name; });
 
-TEST(HouseAdsRewardedVideo, WatchedToTheEndRewardsThenClosesSkippedOnlyCloses) {
+// Watched to the end rewards then closes skipped only closes.
+TEST(HouseAdsRewardedVideo, RewardsOnlyWhenWatched) {
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip ? "skipped" : "watched");
         AdSession s;
@@ -230,7 +242,8 @@ TEST(HouseAdsRewardedVideo, WatchedToTheEndRewardsThenClosesSkippedOnlyCloses) {
     }
 }
 
-TEST(HouseAdsBanner, ShowsAtTheTopOnceLoadedAndGoesWhenTheAdsAreRemoved) {
+// Shows at the top once loaded and goes when the ads are removed.
+TEST(HouseAdsBanner, ShowsOnTopUntilAdsRemoved) {
     AdSession s;
     ASSERT_TRUE(s.Session().Load());
     s.Session().Frame();
@@ -247,28 +260,225 @@ TEST(HouseAdsBanner, ShowsAtTheTopOnceLoadedAndGoesWhenTheAdsAreRemoved) {
     EXPECT_FALSE(s.Shown("HouseAds/Banner"));
 }
 
-TEST(HouseAdsLayer, ShowsTheCreativesInTurn) {
+struct TurnCase : NamedCase {
+    const char* creatives;
+    std::function<void(AdSession&)> show;
+    std::function<void(AdSession&)> hide;
+};
+
+class HouseAdsTurns : public testing::TestWithParam<TurnCase> {};
+
+// At least four designs of each kind, shown one at a time in the scene's order, round and round: twice round
+// shows every design twice, each in its turn.
+TEST_P(HouseAdsTurns, ShowEveryDesignInTurn) {
     AdSession s;
     ASSERT_TRUE(s.Start());
+    const std::string group = GetParam().creatives;
+    Lines order;
+    for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath(group)->Children()) {
+        order.push_back(c->Name());
+    }
+    ASSERT_GE(order.size(), 4u);
     Lines shown;
-    for (int i = 0; i < 4; ++i) {
-        s.Ads().RequestBanner();
-        s.Session().RunSeconds(0.6);
-        s.Ads().ShowBanner();
+    for (size_t i = 0; i < 2 * order.size(); ++i) {
+        GetParam().show(s);
         s.Session().Frame();
-        for (SceneObject* c : s.Session().GetEngine().GetScene().FindPath("HouseAds/Banner/Creatives")->Children()) {
-            if (c->ActiveSelf()) {
-                shown.push_back(c->Name());
+        Lines now;
+        for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath(group)->Children()) {
+            if (c->ActiveInHierarchy()) {
+                now.push_back(c->Name());
             }
         }
-        s.Ads().HideBanner();
+        ASSERT_EQ(now.size(), 1u) << "one design at a time";
+        shown.push_back(now[0]);
+        GetParam().hide(s);
+        s.Session().Frame();
     }
-    const Lines order{"Garage", "UnlockAll", "NoAds"};
-    ASSERT_EQ(shown.size(), 4u);
     const auto first = std::find(order.begin(), order.end(), shown[0]) - order.begin();
     for (size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i], order[(static_cast<size_t>(first) + i) % order.size()]) << i;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HouseAdsTurns,
+                         testing::Values(TurnCase{"Banner", "HouseAds/Banner/Creatives",
+                                                  [](AdSession& s) {
+                                                      s.Ads().RequestBanner();
+                                                      s.Session().RunSeconds(0.6);
+                                                      s.Ads().ShowBanner();
+                                                  },
+                                                  [](AdSession& s) { s.Ads().HideBanner(); }},
+                                         TurnCase{"Interstitial", "HouseAds/Interstitial/Creatives",
+                                                  [](AdSession& s) { s.Layer().OpenInterstitial(); },
+                                                  [](AdSession& s) { s.Layer().ClosePanels(); }},
+                                         TurnCase{"Video", "HouseAds/Video/Creatives",
+                                                  [](AdSession& s) { s.Layer().OpenVideo(false); },
+                                                  [](AdSession& s) { s.Layer().ClosePanels(); }}),
+                         CaseName{});
+
+TEST(HouseAdsTurns, TheFirstDesignOfASessionFollowsItsSeed) {
+    std::vector<std::string> firsts;
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        MemoryTraceSink sink;
+        SessionConfig cfg;
+        cfg.trace = &sink;
+        cfg.online = true;
+        cfg.seed = seed;
+        GameSession session(cfg);
+        ASSERT_TRUE(session.Load());
+        session.RunSeconds(1.0);
+        session.GetEngine().GetScene().FindFirst<HouseAdLayer>()->OpenInterstitial();
+        for (const SceneObject* c : session.GetEngine().GetScene().FindPath("HouseAds/Interstitial/Creatives")->Children()) {
+            if (c->ActiveSelf()) {
+                firsts.push_back(c->Name());
+            }
+        }
+    }
+    ASSERT_EQ(firsts.size(), 5u);
+    std::sort(firsts.begin(), firsts.end());
+    EXPECT_EQ(std::unique(firsts.begin(), firsts.end()) - firsts.begin(), 5) << "five seeds open with five designs";
+}
+
+// A tap on the interstitial's picture is the ad's click: the network's leaving-the-application event, then the
+// panel closes with its closed event, before the close button has even appeared.
+TEST(HouseAdsClick, ATapOnTheInterstitialsPictureLeavesAndCloses) {
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    s.Ads().LevelCompleteAdCall();
+    s.Session().Frame();
+    ASSERT_TRUE(s.Shown("HouseAds/Interstitial"));
+    ASSERT_FALSE(s.Shown("HouseAds/Interstitial/CloseButton"));
+    std::string card;
+    for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath("HouseAds/Interstitial/Creatives")->Children()) {
+        if (c->ActiveSelf()) {
+            card = "HouseAds/Interstitial/Creatives/" + c->Name() + "/Card";
+        }
+    }
+    ASSERT_FALSE(card.empty());
+    const size_t mark = s.Mark();
+    s.Click(card);
+    s.Session().Frame();
+    EXPECT_FALSE(s.Shown("HouseAds/Interstitial"));
+    EXPECT_EQ(s.AdsSince(mark, "\"event\""), (Lines{R"("ev":"ads","ad":"interstitial","event":"left"})",
+                                                    R"("ev":"ads","ad":"interstitial","event":"closed"})"}));
+    EXPECT_EQ(s.Logged(mark, "HandleInterstitialLeftApplication event received"), 1);
+    EXPECT_EQ(s.Logged(mark, "HandleInterstitialClosed event received"), 1);
+}
+
+// Taps elsewhere on the panel are no click: only the picture is.
+TEST(HouseAdsClick, ATapBesideThePictureDoesNothing) {
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    s.Ads().LevelCompleteAdCall();
+    s.Session().Frame();
+    const size_t mark = s.Mark();
+    InputState& input = s.Session().GetEngine().GetInput();
+    input.PushPointer({PointerEvent::Type::Down, {0, -330}});
+    input.PushPointer({PointerEvent::Type::Up, {0, -330}});
+    s.Session().RunFrames(2);
+    EXPECT_TRUE(s.Shown("HouseAds/Interstitial"));
+    EXPECT_TRUE(s.AdsSince(mark, "\"event\"").empty());
+}
+
+// ---- a full-screen ad over the game-over moment ----
+
+struct CoverCase {
+    std::string name;
+    bool video; ///< a video already up when the run ends, else the game over's own interstitial
+    std::string panel;
+    std::string closeButton;
+    double closesAfter; ///< seconds after the game over until its button shows
+};
+
+class FullScreenAdAtGameOver : public ::testing::TestWithParam<CoverCase> {};
+
+// The rate us prompt waits until the ad is closed.
+TEST_P(FullScreenAdAtGameOver, RateUsWaitsForTheAd) {
+    const CoverCase& c = GetParam();
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    MenuManager::Instance()->PushMenu(GameState::MainMenuScene);
+    s.Session().RunSeconds(3.0);
+    GameManager::Instance()->FeedBack = 3; // this game over asks for a rating
+    ASSERT_TRUE(s.Session().Call("ShipCollision", "Dead", "", false));
+    s.Session().RunSeconds(1.0);
+    if (c.video) {
+        s.Ads().ShowAd("video");
+    }
+    s.Session().RunSeconds(0.6); // the game over
+    ASSERT_TRUE(s.Shown("Root/RunScreen/GameOverPopUp"));
+    ASSERT_TRUE(s.Shown(c.panel));
+    EXPECT_FALSE(s.Shown("Root/RateUsScreen")) << "no popup over the ad";
+    s.Session().RunSeconds(c.closesAfter);
+    ASSERT_TRUE(s.Shown(c.closeButton));
+    EXPECT_FALSE(s.Shown("Root/RateUsScreen"));
+    Engine& e = s.Session().GetEngine();
+    const Vec3 at = e.GetScene().FindPath(c.closeButton)->Position();
+    const Button* hit = e.GetUi().ButtonAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Object().Path(), c.closeButton) << "the ad's own button takes the tap";
+    s.Click(c.closeButton);
+    s.Session().RunFrames(2);
+    EXPECT_FALSE(s.Shown(c.panel));
+    EXPECT_TRUE(s.Shown("Root/RateUsScreen")) << "asked once the ad is gone";
+    EXPECT_EQ(MenuManager::Instance()->navigationStack.back(), GameState::RateUs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ads, FullScreenAdAtGameOver,
+                         ::testing::Values(CoverCase{"Interstitial", false, "HouseAds/Interstitial",
+                                                     "HouseAds/Interstitial/CloseButton", 3.0},
+                                           CoverCase{"Video", true, "HouseAds/Video", "HouseAds/Video/SkipButton",
+                                                     1.5}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST(FullScreenAdAtGameOver, APopupNeverComesAboveTheAdsLayer) {
+    // Whatever asks for a popup while an ad is up (here the rate-us screen pushed straight away), the ad stays on top
+    // for taps and drawing: its layer sorts above every screen's canvas.
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    s.Ads().LevelCompleteAdCall();
+    MenuManager::Instance()->PushMenu(GameState::RateUs);
+    MenuManager::Instance()->PushMenu(GameState::ExitPanel);
+    s.Session().RunSeconds(3.1);
+    Engine& e = s.Session().GetEngine();
+    const Vec3 at = e.GetScene().FindPath("HouseAds/Interstitial/CloseButton")->Position();
+    const Button* hit = e.GetUi().ButtonAt({at.x, at.y});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->Object().Path(), "HouseAds/Interstitial/CloseButton");
+    const int32_t ads = e.GetScene().FindPath("HouseAds")->GetComponent<Canvas>()->sortingOrder;
+    e.GetScene().ForEach([&](SceneObject* o) {
+        const auto* canvas = o->GetComponent<Canvas>();
+        if (canvas && o->Path().rfind("Root", 0) == 0) {
+            EXPECT_LT(canvas->sortingOrder, ads) << o->Path();
+        }
+    });
+}
+
+// The rewarded video promises nothing that watching does not give.
+TEST(HouseAdsVideoWords, PromiseNothingUnearned) {
+    // A watched video is recorded as watched and pays nothing, so its words may not promise anything.
+    AdSession s;
+    ASSERT_TRUE(s.Start());
+    const int32_t coins = Prefs::GetInt(pref::kCoins);
+    s.Ads().ShowAd("rewardedVideo");
+    s.Session().Frame();
+    ASSERT_TRUE(s.Shown("HouseAds/Video/Reward"));
+    const std::string words =
+        s.Session().GetEngine().GetScene().FindPath("HouseAds/Video/Reward")->GetComponent<Text>()->Value();
+    std::string lower;
+    for (const char c : words) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char* promise : {"coin", "reward", "free", "earn", "get ", "win"}) {
+        EXPECT_EQ(lower.find(promise), std::string::npos) << "\"" << words << "\" promises " << promise;
+    }
+    EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        << "\"" << words << "\" names an amount";
+    s.Session().RunSeconds(9.0);
+    ASSERT_FALSE(s.Shown("HouseAds/Video"));
+    EXPECT_EQ(AdSession::Reward(), 1) << "watched to the end";
+    EXPECT_EQ(Prefs::GetInt(pref::kCoins), coins) << "and nothing paid";
 }
 
 } // namespace

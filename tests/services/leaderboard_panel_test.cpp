@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/ui.h"
 #include "support/test_dir.h"
 #include "trace_sinks.h"
 

@@ -1,15 +1,21 @@
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game_session.h"
-#include "platform/scene_object.h"
-#include "platform/ui.h"
+#include "platform/scene/scene_object.h"
+#include "platform/services/desktop/share_notice.h"
+#include "platform/ui/ui.h"
 #include "services/native_share_script.h"
+#include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "support/test_dir.h"
 
@@ -19,7 +25,11 @@ namespace {
 /// A screen of 4 x 2 pixels whose colour says which frame drew it last.
 class FramePainter final : public FrameRenderer {
 public:
-    void DrawFrame(Engine& engine) override { m_frame = static_cast<uint8_t>(engine.GetClock().frame); }
+    void DrawFrame(Engine& engine) override {
+        m_frame = static_cast<uint8_t>(engine.GetClock().frame);
+        const SceneObject* toast = engine.GetScene().FindPath("Notices/Toast");
+        noticeDrawn.push_back(toast && toast->ActiveInHierarchy());
+    }
     bool OutputSize(int& width, int& height) const override {
         width = 4;
         height = 2;
@@ -36,6 +46,9 @@ public:
         }
         return true;
     }
+
+    /// Frame by frame, whether the notice was on the screen drawn.
+    std::vector<bool> noticeDrawn;
 
 private:
     uint8_t m_frame = 0;
@@ -63,13 +76,19 @@ public:
     explicit ShareScene(const std::string& cacheDir) : HeadlessScene(Config(cacheDir)) {
         GetEngine().SetRenderer(&painter);
         m_loaded = MustLoad(R"({"scene": "Share", "settings": {"storePageUrl": "https://example.org/store"},
-          "objects": [{"name": "ShareButton", "components": [{"type": "NativeShareScript"}]}]})");
+          "objects": [{"name": "ShareButton", "components": [{"type": "NativeShareScript"}]},
+            {"name": "Notices", "components": [{"type": "Canvas"}, {"type": "ShareNotice", "toast": "./Toast"}],
+             "children": [{"name": "Toast", "active": false, "children": [
+               {"name": "Line1", "components": [{"type": "Text"}]}, {"name": "Line2", "components": [{"type": "Text"}]},
+               {"name": "Line3", "components": [{"type": "Text"}]}]}]}]})");
         Step();
     }
     ~ShareScene() { GetEngine().SetRenderer(nullptr); }
     [[nodiscard]] bool Loaded() const { return m_loaded; }
     NativeShareScript& Script() { return *Get<NativeShareScript>("ShareButton"); }
     RecordingShareSheet& Sheet() { return GetEngine().GetRecordingShareSheet(); }
+    [[nodiscard]] bool NoticeShown() { return Find("Notices/Toast")->ActiveSelf(); }
+    std::string NoticeLine(const char* line) { return Get<Text>(std::string("Notices/Toast/") + line)->Value(); }
 
     FramePainter painter;
 
@@ -82,7 +101,8 @@ private:
     bool m_loaded = false;
 };
 
-TEST(NativeShareScript, CapturesTheFrameAsDrawnAtItsEndAndSharesItWithTheStoreLink) {
+// Captures the frame as drawn at its end and shares it with the store link.
+TEST(NativeShareScript, SharesTheFrameWithTheStoreLink) {
     const std::string dir = FreshTestDir();
     const std::string file = dir + "/shared img.png";
     ShareScene s(dir);
@@ -106,7 +126,8 @@ TEST(NativeShareScript, CapturesTheFrameAsDrawnAtItsEndAndSharesItWithTheStoreLi
     EXPECT_EQ(s.Sheet().shared.size(), 2u);
 }
 
-TEST(NativeShareScript, SendsASecondShareStraightToTheMessagingAppWhenItIsInstalled) {
+// Sends a second share straight to the messaging app when it is installed.
+TEST(NativeShareScript, SecondShareGoesToMessagingApp) {
     const std::string dir = FreshTestDir();
     ShareScene s(dir);
     ASSERT_TRUE(s.Loaded());
@@ -130,7 +151,8 @@ TEST(NativeShareScript, TwoPressesInOneFrameRunTwoShares) {
     EXPECT_EQ(s.Sheet().shared.size(), 2u);
 }
 
-TEST(DesktopShareSheet, CopiesTheTextAndNamesTheSavedFileInANoticeForThreeSeconds) {
+// Copies the text and names the saved file in a notice for three seconds.
+TEST(DesktopShareSheet, CopiesTextAndNamesTheFile) {
     GameSession session(SessionConfig{});
     ASSERT_TRUE(session.Load()) << session.LoadError();
     session.RunFrames(1);
@@ -151,6 +173,75 @@ TEST(DesktopShareSheet, CopiesTheTextAndNamesTheSavedFileInANoticeForThreeSecond
     EXPECT_TRUE(toast->ActiveSelf());
     session.RunSeconds(0.2);
     EXPECT_FALSE(toast->ActiveSelf());
+}
+
+struct UnsharedCase {
+    const char* name;
+    /// Makes the share fail and gives the cache folder the scene starts with.
+    std::function<std::string(const std::string& dir)> prepare;
+    bool drawn; ///< whether a renderer draws the frames
+    const char* reason;
+};
+
+class ShareThatCannotBeMade : public testing::TestWithParam<UnsharedCase> {};
+
+// Shares nothing and says why.
+TEST_P(ShareThatCannotBeMade, SaysWhy) {
+    const UnsharedCase& c = GetParam();
+    const std::string dir = FreshTestDir();
+    const std::string cache = c.prepare(dir);
+    if (cache == "skip") {
+        GTEST_SKIP() << "permissions do not hold for this user";
+    }
+    ShareScene s(cache);
+    ASSERT_TRUE(s.Loaded());
+    if (!c.drawn) {
+        s.GetEngine().SetRenderer(nullptr);
+    }
+    s.Script().ShareBtnPress();
+    s.Step();
+    EXPECT_TRUE(s.Sheet().shared.empty()) << "no share of a missing or black picture";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/shared img.png")) << "nothing in the working or test folder";
+    ASSERT_TRUE(s.NoticeShown());
+    EXPECT_EQ(s.NoticeLine("Line1"), "Screenshot not shared:");
+    EXPECT_NE(s.NoticeLine("Line2").find(c.reason), std::string::npos) << s.NoticeLine("Line2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ShareThatCannotBeMade,
+    testing::Values(
+        UnsharedCase{"NoCacheFolder", [](const std::string&) { return std::string(); }, true, "no cache folder"},
+        UnsharedCase{"AFileInTheFoldersPlace",
+                     [](const std::string& dir) {
+                         std::ofstream(dir + "/cache") << "not a folder";
+                         return dir + "/cache";
+                     },
+                     true, "cache"},
+        UnsharedCase{"ReadOnlyFolder",
+                     [](const std::string& dir) {
+                         const std::string cache = dir + "/cache";
+                         std::filesystem::create_directories(cache);
+                         std::filesystem::permissions(cache, std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_exec);
+                         // Root writes anyway: the case says nothing there.
+                         return ::geteuid() == 0 ? std::string("skip") : cache;
+                     },
+                     true, "permission denied"},
+        UnsharedCase{"NothingDrawn", [](const std::string& dir) { return dir; }, false, "no picture is drawn"}),
+    CaseName{});
+
+TEST(NativeShareScript, ASecondPressWhileTheNoticeIsUpDoesNotCaptureIt) {
+    ShareScene s(FreshTestDir());
+    ASSERT_TRUE(s.Loaded());
+    ShareNotice::Tell("Screenshot saved: shared img.png\nsomewhere");
+    s.Step();
+    ASSERT_TRUE(s.NoticeShown());
+    s.Script().ShareBtnPress();
+    EXPECT_FALSE(s.NoticeShown()) << "gone before the frame to capture is drawn";
+    s.Step();
+    ASSERT_FALSE(s.painter.noticeDrawn.empty());
+    EXPECT_FALSE(s.painter.noticeDrawn.back()) << "the captured frame has no notice in it";
+    EXPECT_EQ(s.Sheet().shared.size(), 1u);
 }
 
 } // namespace

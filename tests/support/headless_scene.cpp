@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_components.h"
-#include "platform/ui_input.h"
+#include "platform/ui/ui_input.h"
 #include "support/step_recorder.h"
 
 namespace snow::test {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
-#include "platform/scene_object.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow::test {
 

@@ -1,6 +1,6 @@
 #include "support/menu_scene.h"
 
-#include "platform/reflect.h"
+#include "platform/scene/reflect.h"
 #include "support/headless_scene.h"
 
 namespace snow::test {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game_session.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/offscreen_target.h"
 #include "trace_sinks.h"
@@ -23,8 +24,10 @@ inline constexpr int kShotHeight = 1280;
 /// The default scene played by a game session, every frame drawn offscreen at the virtual screen's size.
 class RenderedGame {
 public:
-    /// `online`: the house ads load and show.
-    explicit RenderedGame(bool autoplay = false, bool online = false) {
+    /// `online`: the house ads load and show. `width`: the pictures' width in pixels (the height keeps 9:16); the
+    /// regions below are still given in virtual screen units.
+    explicit RenderedGame(bool autoplay = false, bool online = false, int width = kShotWidth)
+        : m_width(width), m_height(width * kShotHeight / kShotWidth) {
         SessionConfig config;
         config.trace = &m_trace;
         config.seed = 3;
@@ -33,7 +36,7 @@ public:
         m_session = std::make_unique<GameSession>(config);
         m_loaded = m_session->Load();
         Engine& e = m_session->GetEngine();
-        m_pictures = std::make_unique<OffscreenRenderer>(e, e.Config().assetsDir + "/sprites", kShotWidth, kShotHeight);
+        m_pictures = std::make_unique<OffscreenRenderer>(e, e.Config().assetsDir + "/sprites", m_width, m_height);
         m_pictures->Attach();
     }
 
@@ -50,31 +53,19 @@ public:
     std::vector<uint32_t> Region(const SceneObject& o) {
         const Vec3 p = o.Position();
         const Vec3 s = o.WorldScale();
-        const bool group = o.Size().x <= 0.0f || o.Size().y <= 0.0f;
-        const int w = group ? kShotWidth : static_cast<int>(o.Size().x * s.x);
-        const int h = group ? kShotHeight : static_cast<int>(o.Size().y * s.y);
-        const int left = group ? 0 : static_cast<int>(p.x) + kShotWidth / 2 - w / 2;
-        const int top = group ? 0 : kShotHeight / 2 - static_cast<int>(p.y) - h / 2;
-        std::vector<uint32_t> out;
-        for (int y = std::max(top, 0); y < std::min(top + h, kShotHeight); ++y) {
-            for (int x = std::max(left, 0); x < std::min(left + w, kShotWidth); ++x) {
-                out.push_back(m_pictures->Target().PixelAt(x, y));
-            }
+        if (o.Size().x <= 0.0f || o.Size().y <= 0.0f) {
+            return Pixels(0, 0, kShotWidth, kShotHeight);
         }
-        return out;
+        const int w = static_cast<int>(o.Size().x * s.x);
+        const int h = static_cast<int>(o.Size().y * s.y);
+        return Pixels(static_cast<int>(p.x) + kShotWidth / 2 - w / 2, kShotHeight / 2 - static_cast<int>(p.y) - h / 2, w,
+                      h);
     }
 
     /// The pixels of a rectangle of the virtual screen (centre origin, y up), row by row.
     std::vector<uint32_t> Region(float cx, float cy, float w, float h) {
-        const int left = static_cast<int>(cx - w / 2) + kShotWidth / 2;
-        const int top = kShotHeight / 2 - static_cast<int>(cy + h / 2);
-        std::vector<uint32_t> out;
-        for (int y = std::max(top, 0); y < std::min(top + static_cast<int>(h), kShotHeight); ++y) {
-            for (int x = std::max(left, 0); x < std::min(left + static_cast<int>(w), kShotWidth); ++x) {
-                out.push_back(m_pictures->Target().PixelAt(x, y));
-            }
-        }
-        return out;
+        return Pixels(static_cast<int>(cx - w / 2) + kShotWidth / 2, kShotHeight / 2 - static_cast<int>(cy + h / 2),
+                      static_cast<int>(w), static_cast<int>(h));
     }
 
     /// How many pixels of the object's rectangle, grown by `grow` on every side, change when its active flag is
@@ -94,8 +85,8 @@ public:
     /// Distinct colours on a coarse grid: a blank or one-colour frame has one or two.
     size_t DistinctColours() {
         std::vector<uint32_t> seen;
-        for (int y = 0; y < kShotHeight; y += 16) {
-            for (int x = 0; x < kShotWidth; x += 16) {
+        for (int y = 0; y < m_height; y += 16) {
+            for (int x = 0; x < m_width; x += 16) {
                 uint32_t c = m_pictures->Target().PixelAt(x, y);
                 if (std::find(seen.begin(), seen.end(), c) == seen.end()) {
                     seen.push_back(c);
@@ -108,9 +99,9 @@ public:
     /// Every pixel of the last frame, row by row.
     std::vector<uint32_t> Screen() {
         std::vector<uint32_t> out;
-        out.reserve(static_cast<size_t>(kShotWidth) * kShotHeight);
-        for (int y = 0; y < kShotHeight; ++y) {
-            for (int x = 0; x < kShotWidth; ++x) {
+        out.reserve(static_cast<size_t>(m_width) * m_height);
+        for (int y = 0; y < m_height; ++y) {
+            for (int x = 0; x < m_width; ++x) {
                 out.push_back(m_pictures->Target().PixelAt(x, y));
             }
         }
@@ -124,7 +115,20 @@ public:
     }
 
 private:
-    template <class Pixels> size_t ChangedWhileFlipped(SceneObject& o, Pixels pixels) {
+    /// The pixels of a rectangle given in virtual screen pixels from the top left, at the pictures' own size.
+    std::vector<uint32_t> Pixels(int left, int top, int w, int h) {
+        const double k = static_cast<double>(m_width) / kShotWidth;
+        const auto at = [k](int v) { return static_cast<int>(std::lround(v * k)); };
+        std::vector<uint32_t> out;
+        for (int y = std::max(at(top), 0); y < std::min(at(top + h), m_height); ++y) {
+            for (int x = std::max(at(left), 0); x < std::min(at(left + w), m_width); ++x) {
+                out.push_back(m_pictures->Target().PixelAt(x, y));
+            }
+        }
+        return out;
+    }
+
+    template <class Read> size_t ChangedWhileFlipped(SceneObject& o, Read pixels) {
         Redraw();
         const std::vector<uint32_t> before = pixels();
         o.SetActive(!o.ActiveSelf());
@@ -139,6 +143,8 @@ private:
         return changed;
     }
 
+    int m_width;
+    int m_height;
     MemoryTraceSink m_trace;
     std::unique_ptr<GameSession> m_session;
     std::unique_ptr<OffscreenRenderer> m_pictures;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/box_trigger.h"
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/scene_object.h"
+#include "platform/engine/engine.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/scene/component.h"
+#include "platform/scene/scene_object.h"
 
 namespace snow::test {
 

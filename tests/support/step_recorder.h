@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/ref.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 
 namespace snow::test {
 

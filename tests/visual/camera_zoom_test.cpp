@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "visual/camera_zoom.h"
 #include "visual/extension_methods.h"
@@ -33,7 +33,8 @@ protected:
     LogCapture log;
 };
 
-TEST_F(Zoom, GlidesToTheTargetInOneAndAQuarterSecondsAndRestsThere) {
+// Glides to the target in one and a quarter seconds and rests there.
+TEST_F(Zoom, GlidesToTheTargetAndRests) {
     ExtensionMethods::ZoomIn(Cam(), {2, 1, 5}, 3.2f);
     ASSERT_NE(Zoomer(), nullptr);
     EXPECT_EQ(Zoomer()->toPosition.z, -10.0f) << "the target is always on the camera's plane";
@@ -83,7 +84,8 @@ TEST_F(Zoom, GoesHomeAndRemovesItself) {
     ExpectAt(Pos(), {-1, 0, -10});
 }
 
-TEST_F(Zoom, AZoomOutDuringAZoomInRestartsTheSizeButNotThePosition) {
+// A zoom out during a zoom in restarts the size but not the position.
+TEST_F(Zoom, ZoomOutMidZoomInRestartsSize) {
     ExtensionMethods::ZoomIn(Cam(), {2, 0, 0}, 3.2f);
     s.RunSeconds(0.5);
     const float posT = FloatField(*Zoomer(), "pos_t");

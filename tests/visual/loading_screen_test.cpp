@@ -4,11 +4,11 @@
 
 #include "game_components.h"
 #include "game_session.h"
-#include "platform/engine.h"
-#include "platform/scene_loader.h"
+#include "platform/assets/scene_loader.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/offscreen_renderer.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
 #include "visual/loading_screen.h"
@@ -39,7 +39,8 @@ protected:
     HeadlessScene s;
 };
 
-TEST_F(Loading, TheBarAndTheLabelFollowTheProgressAndTheLabelChangesOnlyWithItsNumber) {
+// The bar and the label follow the progress and the label changes only with its number.
+TEST_F(Loading, BarAndLabelFollowTheProgress) {
     Progress() = {0, 8};
     Load("");
     s.Step();
@@ -58,7 +59,8 @@ TEST_F(Loading, TheBarAndTheLabelFollowTheProgressAndTheLabelChangesOnlyWithItsN
     EXPECT_EQ(Label(), "Loading 100%");
 }
 
-TEST_F(Loading, CoversWhatIsBelowUntilItIsDoneAndHasBeenUpItsLeastTimeEvenWithTimeHeld) {
+// Covers what is below until it is done and has been up its least time even with time held.
+TEST_F(Loading, CoversUntilDoneAndUpItsLeastTime) {
     Progress() = {0, 2};
     Load("");
     Time::SetScale(0.0f); // its least time is real time: a held game does not keep it up
@@ -77,7 +79,8 @@ TEST_F(Loading, CoversWhatIsBelowUntilItIsDoneAndHasBeenUpItsLeastTimeEvenWithTi
     EXPECT_EQ(StepRecorder::Occurrences("R:Ping"), 1);
 }
 
-TEST_F(Loading, NothingToLoadIsDoneAtOnceAndANextSceneIsAskedForOnce) {
+// Nothing to load is done at once and a next scene is asked for once.
+TEST_F(Loading, NothingToLoadIsDoneAtOnce) {
     Load(R"(, "minimumSeconds": 0, "nextScene": "scene")");
     s.Step();
     EXPECT_TRUE(s.Get<LoadingScreen>("Loading")->Done());

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/field_util.h"
+#include "platform/scene/field_util.h"
 
 namespace snow::test {
 

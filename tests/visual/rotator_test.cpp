@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/diagnostics/log.h"
+#include "platform/time/tween.h"
 #include "support/headless_scene.h"
 #include "visual/reflected_field.h"
 #include "visual/rotator.h"
@@ -70,7 +70,8 @@ TEST(Rotator, EightStepsTwelveSecondsApartThenRandomDelays) {
     EXPECT_EQ(s.Get<Rotator>("Deco")->counter, static_cast<int>(steps.times.size()));
 }
 
-TEST(Rotator, AStepTurnsFromTheCurrentAngleAndPlaysTheButtonsTweenOfItsIndex) {
+// A step turns from the current angle and plays the buttons tween of its index.
+TEST(Rotator, AStepTurnsAndPlaysItsTween) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(Scene(2)));
     s.Step();
@@ -102,6 +103,65 @@ TEST(Rotator, ACountOutOfRangeEndsTheSchedule) {
         EXPECT_EQ(s.Get<Rotator>("Deco")->counter, 1) << "one step ran and stopped";
         EXPECT_FALSE(s.Get<Rotator>("Deco")->IsCallPending("MyRotator"));
     }
+}
+
+TEST(Rotator, EveryTurnIsAQuarterForward) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(Scene(0)));
+    LogCapture log;
+    auto* own = s.Find("Deco")->GetComponent<RotationTween>();
+    for (int step = 1; step <= 9; ++step) {
+        while (s.Get<Rotator>("Deco")->counter < step) {
+            s.Step();
+        }
+        EXPECT_NEAR(own->to.z - own->from.z, 90.0f, 1e-3f) << "step " << step << ": " << own->from.z << " to " << own->to.z;
+        EXPECT_GE(own->from.z, 0.0f) << "step " << step;
+        EXPECT_LT(own->from.z, 360.0f) << "step " << step << ": the angle is read within one turn";
+    }
+}
+
+TEST(Rotator, AStepCaughtMidTurnStillGoesForward) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(Scene(0)));
+    s.Step();
+    SceneObject* deco = s.Find("Deco");
+    auto* own = deco->GetComponent<RotationTween>();
+    struct Case {
+        float at;
+        float from;
+        float to;
+    };
+    for (const Case c : {Case{350.0f, 350.0f, 450.0f}, Case{360.0f, 0.0f, 90.0f}, Case{-30.0f, 330.0f, 450.0f},
+                         Case{725.0f, 5.0f, 90.0f}}) {
+        s.Get<Rotator>("Deco")->count = 0;
+        deco->SetLocalEuler({0, 0, c.at});
+        s.Get<Rotator>("Deco")->MyRotator();
+        EXPECT_NEAR(own->from.z, c.from, 1e-3f) << c.at;
+        EXPECT_NEAR(own->to.z, c.to, 1e-3f) << c.at;
+    }
+}
+
+TEST(Rotator, HiddenItDoesNotStepAndShownItGoesOnWithTheDelayItHadLeft) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(Scene(0)));
+    LogCapture log;
+    s.Step();
+    s.RunSeconds(5.0); // 7 s before the first step
+    s.Find("Deco")->SetActive(false);
+    const Steps hidden = RunFor(s, log, 40.0);
+    EXPECT_TRUE(hidden.times.empty()) << "no step while hidden";
+    for (const char* button : {"L", "R"}) {
+        std::vector<RotationTween*> tweens;
+        s.Find(button)->GetComponents(tweens);
+        EXPECT_FALSE(tweens[0]->IsPlaying()) << button << " is left alone";
+    }
+    s.Find("Deco")->SetActive(true);
+    const double shown = s.ScaledNow();
+    const Steps after = RunFor(s, log, 15.0);
+    ASSERT_EQ(after.times.size(), 1u);
+    EXPECT_NEAR(after.times[0] - shown, 7.0 - 1.0 / 60.0, 0.03) << "the 7 s it had left";
+    EXPECT_EQ(after.lines[0], "TWEEN-0");
+    EXPECT_EQ(s.Get<Rotator>("Deco")->counter, 1);
 }
 
 TEST(Rotator, PausedTimeHoldsTheSchedule) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
-#include "platform/ui.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/ui/ui.h"
 #include "support/headless_scene.h"
 #include "support/step_recorder.h"
 #include "visual/camera_focus.h"
@@ -98,7 +98,8 @@ TEST(SpriteButton, ShowsThePressAndClicksOnAReleaseOverIt) {
     EXPECT_TRUE(s.Get<SpriteRenderer>("B")->sprite.IsNone()) << "its own sprite back";
 }
 
-TEST(SpriteButton, ARelaseElsewhereOrWhenNotInteractableDoesNotClick) {
+// A release elsewhere or when not interactable does not click.
+TEST(SpriteButton, AStrayReleaseDoesNotClick) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(kSpriteButton));
     s.Step();
@@ -131,7 +132,7 @@ TEST(StartPosition, PutsTheObjectInPlaceEachTimeItIsShown) {
 
 // ---- CameraShake ----
 
-TEST(CameraShake, MovesTheViewFadingAndLeavesTheCameraExactlyWhereItWas) {
+TEST(CameraShake, FadesAndPutsTheCameraBack) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [1, 2, -10], "components": [{"type": "Camera", "viewOffset": [0.5, 0]}]},
@@ -216,6 +217,66 @@ TEST(CameraFocus, ADestroyedFocusStillSendsTheCameraHome) {
     EXPECT_EQ(s.Get<Canvas>("Hud")->renderMode, CanvasRenderMode::ScreenSpace) << "back as the focus goes";
     s.RunSeconds(1.5);
     EXPECT_NEAR(s.Find("Cam")->Position().x, 0.0f, 1e-4f);
+}
+
+// What the close-up enlarges is what was on show when it began; what comes later is the player's screen.
+constexpr const char* kCloseUpWithPanel = R"({"objects": [
+    {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}]},
+    {"name": "Panel", "active": false, "components": [{"type": "Canvas", "sortingOrder": 20}]},
+    {"name": "Focus", "active": false, "position": [2, 0, 0],
+     "components": [{"type": "CameraFocus", "hold": 0.5, "keepInView": false}]}]})";
+
+// A panel shown during the close up stays the screens at every moment.
+TEST(CameraFocus, APanelInTheCloseUpStaysOnScreen) {
+    struct Moment {
+        const char* name;
+        double shownAfter; ///< seconds after the focus began
+    };
+    for (const Moment m : {Moment{"moving in", 0.4}, Moment{"at rest", 1.6}, Moment{"moving out", 2.4}}) {
+        HeadlessScene s;
+        ASSERT_TRUE(s.MustLoad(kCloseUpWithPanel));
+        s.Find("Focus")->SetActive(true);
+        s.RunSeconds(m.shownAfter);
+        ASSERT_NE(s.Get<CameraZoom>("Cam"), nullptr) << m.name << ": still zoomed";
+        s.Find("Panel")->SetActive(true);
+        EXPECT_EQ(s.Get<Canvas>("Panel")->renderMode, CanvasRenderMode::ScreenSpace) << m.name;
+        EXPECT_EQ(s.Get<Canvas>("Hud")->renderMode, CanvasRenderMode::WorldSpace) << m.name << ": the run zooms";
+        for (int frame = 0; frame < 200 && s.Get<CameraZoom>("Cam"); ++frame) {
+            s.Step();
+            ASSERT_EQ(s.Get<Canvas>("Panel")->renderMode, CanvasRenderMode::ScreenSpace) << m.name << ", frame " << frame;
+        }
+        EXPECT_EQ(s.Get<CameraZoom>("Cam"), nullptr) << m.name << ": home in the end";
+    }
+}
+
+TEST(CameraFocus, APopupCreatedDuringTheCloseUpIsNotTurnedByTheWayHome) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(kCloseUpWithPanel));
+    s.Find("Focus")->SetActive(true);
+    s.RunSeconds(0.6);
+    auto* canvas = s.GetScene().CreateObject("Popup")->AddComponent<Canvas>();
+    s.RunSeconds(1.5); // past the zoom out
+    ASSERT_NE(s.Get<CameraZoom>("Cam"), nullptr) << "on its way home";
+    EXPECT_EQ(canvas->renderMode, CanvasRenderMode::ScreenSpace);
+}
+
+TEST(CameraFocus, ADestroyedFocusPutsTheCameraHomeAtOnce) {
+    // The screen of the close-up gave way (a new run, the title): the next one starts at home, not zoomed.
+    for (const double after : {0.5, 1.6, 2.3}) {
+        HeadlessScene s;
+        ASSERT_TRUE(s.MustLoad(kCloseUpWithPanel));
+        s.Find("Focus")->SetActive(true);
+        s.RunSeconds(after);
+        ASSERT_GT(s.Find("Cam")->Position().x, 0.1f) << after;
+        s.GetScene().Destroy(s.Find("Focus"));
+        EXPECT_EQ(s.Find("Cam")->Position(), (Vec3{0, 0, -10})) << after;
+        EXPECT_FLOAT_EQ(s.Get<Camera>("Cam")->orthographicSize, kHomeOrthographicSize) << after;
+        EXPECT_EQ(s.Get<Canvas>("Hud")->renderMode, CanvasRenderMode::ScreenSpace) << after;
+        s.Step();
+        EXPECT_EQ(s.Get<CameraZoom>("Cam"), nullptr) << after;
+        EXPECT_EQ(s.Find("Cam")->Position(), (Vec3{0, 0, -10})) << after;
+    }
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/box_trigger.h"
-#include "platform/log.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/log.h"
+#include "platform/physics/box_trigger.h"
+#include "platform/ui/ui.h"
 #include "support/case_name.h"
 #include "support/headless_scene.h"
 #include "visual/custom_sprite.h"
@@ -45,7 +45,8 @@ TEST_F(PixelSizing, CustomPixelShowsTheSpriteAtThePixelSizeAsked) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(PixelSizing, WithoutAnEnabledCustomSpriteOneErrorLineAndNoChange) {
+// Without an enabled custom sprite one error line and no change.
+TEST_F(PixelSizing, WithoutASpriteOneError) {
     ExtensionMethods::MakeCustomPixel(*s.Get<SpriteRenderer>("Bare"), 200, 100);
     ExtensionMethods::MakePixelPerfect(*s.Get<SpriteRenderer>("Bare"));
     s.Get<CustomSprite>("S")->SetEnabled(false);
@@ -56,7 +57,8 @@ TEST_F(PixelSizing, WithoutAnEnabledCustomSpriteOneErrorLineAndNoChange) {
     EXPECT_EQ(s.Find("S")->LocalScale(), (Vec3{1, 1, 1}));
 }
 
-TEST_F(PixelSizing, ASpriteWithoutSizeIsAnErrorNotAnInfiniteScale) {
+// A sprite without size is an error not an infinite scale.
+TEST_F(PixelSizing, ASizelessSpriteIsAnError) {
     s.Get<SpriteRenderer>("S")->sprite = {};
     s.Step();
     ExtensionMethods::MakeCustomPixel(*s.Get<SpriteRenderer>("S"), 200, 100);
@@ -86,7 +88,8 @@ struct DepthCase : NamedCase {
 
 class PanelDepth : public testing::TestWithParam<DepthCase> {};
 
-TEST_P(PanelDepth, RaisesEverySpriteAndCanvasBelowOnceInactiveOnesToo) {
+// Raises every sprite and canvas below once inactive ones too.
+TEST_P(PanelDepth, RaisesAllBelowOnceEvenInactive) {
     const DepthCase& c = GetParam();
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(std::string(R"({"objects": [{"name": "Panel", "components": [
@@ -106,7 +109,7 @@ TEST_P(PanelDepth, RaisesEverySpriteAndCanvasBelowOnceInactiveOnesToo) {
     EXPECT_EQ(s.Get<PanelDepthManager>("Panel")->Sprite_Depth_Offset, c.sprite) << "the products are kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PanelDepth,
+INSTANTIATE_TEST_SUITE_P(, PanelDepth,
                          testing::Values(DepthCase{"InHundreds", true, 300, 500}, DepthCase{"AsTheyAre", false, 3, 5}),
                          CaseName{});
 
@@ -130,7 +133,8 @@ void Drag(HeadlessScene& s, Vec2 from, Vec2 to) {
     s.Step();
 }
 
-TEST(UIDragObject, AClampedDragIsHeldAtTheBoundWhileTheOtherAxisFollows) {
+// A clamped drag is held at the bound while the other axis follows.
+TEST(UIDragObject, AClampedDragHoldsTheBound) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "D", "size": [100, 100], "components": [{"type": "BoxTrigger"},
@@ -147,7 +151,8 @@ TEST(UIDragObject, AClampedDragIsHeldAtTheBoundWhileTheOtherAxisFollows) {
     EXPECT_EQ(s.Find("Canvas/D")->LocalPosition(), (Vec3{-50, -10, 0})) << "released, it stays";
 }
 
-TEST(UIDragObject, AnOffsetDragKeepsTheObjectBesideThePointerAtItsDepth) {
+// An offset drag keeps the object beside the pointer at its depth.
+TEST(UIDragObject, AnOffsetDragKeepsTheOffset) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
@@ -160,7 +165,8 @@ TEST(UIDragObject, AnOffsetDragKeepsTheObjectBesideThePointerAtItsDepth) {
     EXPECT_EQ(p.z, 3.0f);
 }
 
-TEST(UIDragObject, ADisabledColliderOrAnotherObjectsCollideDoesNotDrag) {
+// A disabled collider or another objects collide does not drag.
+TEST(UIDragObject, OnlyItsOwnLiveColliderDrags) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "D", "size": [100, 100], "components": [{"type": "BoxTrigger"}, {"type": "UIDragObject"}]},
@@ -186,7 +192,8 @@ std::string Shown(HeadlessScene& s) {
     return s.Get<Text>("T")->Value();
 }
 
-TEST(UITextTypeWriter, TypesOneCharacterAtOnceThenOneEveryTwelveHundredths) {
+// Types one character at once then one every twelve hundredths.
+TEST(UITextTypeWriter, TypesOneCharacterAtATime) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(TypedScene("abc")));
     s.Step();
@@ -202,6 +209,43 @@ TEST(UITextTypeWriter, TypesOneCharacterAtOnceThenOneEveryTwelveHundredths) {
     s.RunSeconds(0.12);
     EXPECT_EQ(s.Get<UITextTypeWriter>("T")->RunningSequences(), 0u);
     EXPECT_EQ(Shown(s), "abc");
+}
+
+// A frame drawn between showing and the first frame shows the first character only.
+TEST(UITextTypeWriter, AFrameBeforeTheFirstShowsOneCharacter) {
+    // A panel opened by a scheduled call is drawn in that frame, before the typewriter's first-frame step.
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "T", "active": false, "components": [
+        {"type": "Text", "text": "abc"}, {"type": "UITextTypeWriter"}]}]})"));
+    s.Step();
+    ASSERT_EQ(Shown(s), "abc") << "hidden, untouched";
+    s.Find("T")->SetActive(true);
+    EXPECT_EQ(Shown(s), "a") << "what a frame drawn now shows";
+    s.Find("T")->SetActive(false);
+    s.Find("T")->SetActive(true);
+    EXPECT_EQ(Shown(s), "a") << "shown again before its first frame";
+    s.Step();
+    EXPECT_EQ(Shown(s), "a");
+    EXPECT_EQ(s.Get<UITextTypeWriter>("T")->story, "abc");
+    s.RunSeconds(0.11);
+    EXPECT_EQ(Shown(s), "a") << "the second waits 0.12 s from the first frame";
+    s.RunSeconds(0.02);
+    EXPECT_EQ(Shown(s), "ab");
+    s.RunSeconds(0.12);
+    EXPECT_EQ(Shown(s), "abc");
+}
+
+TEST(UITextTypeWriter, TypesWhatWasWrittenAfterItWasShown) {
+    HeadlessScene s;
+    ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "T", "active": false, "components": [
+        {"type": "Text", "text": ""}, {"type": "UITextTypeWriter"}]}]})"));
+    s.Find("T")->SetActive(true);
+    s.Get<Text>("T")->SetText("xyz");
+    s.Step();
+    EXPECT_EQ(Shown(s), "x");
+    EXPECT_EQ(s.Get<UITextTypeWriter>("T")->story, "xyz");
+    s.RunSeconds(0.25);
+    EXPECT_EQ(Shown(s), "xyz");
 }
 
 TEST(UITextTypeWriter, AnEmptyTextTypesNothingAndEndsAtOnce) {

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/sdl/offscreen_scene.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 #include "visual/camera_shake.h"
 #include "visual/extension_methods.h"
+#include "visual/rotator.h"
 
 namespace snow::test {
 namespace {
@@ -23,7 +24,8 @@ constexpr const char* kSquare = R"({"assets": {"sprites": ["red"]}, "objects": [
     {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
         {"name": "Square", "position": [100, 0], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]}]}]})";
 
-TEST(VisualPictures, AZoomedFrameShowsTheTargetAtTheCentreTwiceAsLarge) {
+// A zoomed frame shows the target at the centre twice as large.
+TEST(VisualPictures, AZoomShowsTheTargetLarger) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(kSquare));
     s.Step();
@@ -40,7 +42,8 @@ TEST(VisualPictures, AZoomedFrameShowsTheTargetAtTheCentreTwiceAsLarge) {
     }
 }
 
-TEST(VisualPictures, AShakenFrameMovesTheWorldAndNotTheScreenSpaceCanvas) {
+// A shaken frame moves the world and not the screen space canvas.
+TEST(VisualPictures, AShakeMovesOnlyTheWorld) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "white"]}, "objects": [
         {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera", "background": "#102030"}]},
@@ -65,6 +68,61 @@ TEST(VisualPictures, AShakenFrameMovesTheWorldAndNotTheScreenSpaceCanvas) {
     s.Scene().RunSeconds(1.1);
     EXPECT_EQ(s.At({45, 245}), kRed) << "settled where it was";
     EXPECT_EQ(s.At({0, 140}), kSky);
+}
+
+TEST(VisualPictures, TheRotatorsFifthTurnIsDrawnAsItsFirstFrameByFrame) {
+    // A picture that is not the same turned a quarter ("half": its left half blue, its right half clear), so a
+    // turn the wrong way shows in every frame of it.
+    std::string buttons;
+    for (const char* name : {"L", "R"}) {
+        std::string tweens;
+        for (int k = 0; k < 4; ++k) {
+            tweens += std::string(k ? ", " : "") + R"({"type": "RotationTween", "duration": 0.2})";
+        }
+        buttons += R"({"name": ")" + std::string(name) + R"(", "components": [)" + tweens + "]}, ";
+    }
+    OffscreenScene s(180, 320);
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["half"]}, "objects": [)" + buttons + R"(
+        {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera", "background": "#102030"}]},
+        {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Flake", "size": [400, 400], "components": [{"type": "Image", "sprite": "half"},
+                {"type": "RotationTween", "duration": 0.8, "curve": "EaseOutBack"},
+                {"type": "Rotator", "leftButton": "L", "rightButton": "R"}]}]}]})"));
+    const auto screen = [&s] {
+        std::vector<Rgb> out;
+        for (int y = 0; y < 320; y += 4) {
+            for (int x = 0; x < 180; x += 4) {
+                out.push_back(s.AtPixel(x, y));
+            }
+        }
+        return out;
+    };
+    auto* rotator = s.Scene().Get<Rotator>("Ui/Flake");
+    ASSERT_NE(rotator, nullptr);
+    std::vector<std::vector<std::vector<Rgb>>> turns;
+    for (int turn = 1; turn <= 5; ++turn) {
+        for (int frame = 0; frame < 1000 && rotator->counter < turn; ++frame) {
+            s.Step();
+        }
+        ASSERT_EQ(rotator->counter, turn) << "at " << s.Scene().ScaledNow();
+        std::vector<std::vector<Rgb>> frames;
+        for (int frame = 0; frame < 60; ++frame) {
+            frames.push_back(screen());
+            if (turn == 5 && frame % 12 == 6) {
+                s.Keep("rotator-fifth-turn-" + std::to_string(frame));
+            }
+            s.Step();
+        }
+        turns.push_back(std::move(frames));
+    }
+    for (size_t frame = 0; frame < turns[0].size(); ++frame) {
+        size_t differing = 0;
+        for (size_t p = 0; p < turns[0][frame].size(); ++p) {
+            differing += Near(turns[0][frame][p], turns[4][frame][p], 8) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u) << "frame " << frame << " of the fifth turn";
+    }
+    EXPECT_NE(turns[0][0], turns[0][30]) << "it does turn";
 }
 
 TEST(VisualPictures, TheGameOverQuoteHalfTyped) {

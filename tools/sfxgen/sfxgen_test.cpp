@@ -93,7 +93,7 @@ const char* const kKitAndMusicHead = "kit k\nhit k\nlayer sine\nfreq 60\nend\n"
 const std::string kUnknownHit = std::string(kKitAndMusicHead) + "pattern A\ndrums k . x .\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ParserErrors,
+    , ParserErrors,
     testing::Values(
         BadRecipe{"UnknownTopLevel", "# c\nnoise x\n", 2, "expected 'sound'"},
         BadRecipe{"BadName", "sound a/b\n", 1, "may only use"},
@@ -224,7 +224,8 @@ void PrintTo(const LoopCase& c, std::ostream* os)
 
 class MusicLoopLength : public testing::TestWithParam<LoopCase> {};
 
-TEST_P(MusicLoopLength, MatchesTempoTimesSteps)
+// Matches tempo times steps.
+TEST_P(MusicLoopLength, Matches)
 {
     const LoopCase& c = GetParam();
     std::ostringstream text;
@@ -244,7 +245,7 @@ TEST_P(MusicLoopLength, MatchesTempoTimesSteps)
     EXPECT_EQ(static_cast<double>(s.size()), std::round(seconds * 22050.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MusicLoopLength,
+INSTANTIATE_TEST_SUITE_P(, MusicLoopLength,
                          testing::Values(LoopCase{120, 16, 4, 2}, LoopCase{128, 16, 4, 8}, LoopCase{97, 12, 3, 5},
                                          LoopCase{140, 32, 4, 1}),
                          [](const testing::TestParamInfo<LoopCase>& info) {
@@ -275,12 +276,12 @@ std::string ReadFile(const std::string& path)
 
 // Guards the game's own recipes: a change that makes a clip clip, start late, end with a click or lets a loop
 // drift from its intended length should fail here rather than be heard in the game.
-TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
+TEST(GameRecipes, EveryClipIsLevelledAndClean)
 {
     const std::string text = ReadFile(SFXGEN_GAME_RECIPES);
     ASSERT_FALSE(text.empty());
     const RecipeBook book = RecipeParser::Parse(text);
-    EXPECT_EQ(book.effects.size(), 22u);
+    EXPECT_EQ(book.effects.size(), 23u);
     EXPECT_EQ(book.music.size(), 5u);
 
     for (const EffectRecipe& effect : book.effects) {
@@ -312,7 +313,7 @@ TEST(GameRecipes, EveryClipIsLevelledStartsPromptlyAndEndsCleanly)
 }
 
 // The game's mix: every effect as loud as every other, as a player hears them, and the music a set amount below.
-TEST(GameRecipes, EffectsShareOneLoudnessAndTheMusicSitsBelowThem)
+TEST(GameRecipes, EffectsShareOneLoudness)
 {
     const RecipeBook book = RecipeParser::Parse(ReadFile(SFXGEN_GAME_RECIPES));
     double quietest = 0.0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/math_types.h"
-#include "platform/view.h"
+#include "platform/scene/math_types.h"
+#include "platform/ui/view.h"
 
 namespace snow {
 

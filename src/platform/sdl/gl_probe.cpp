@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/bounded_read.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -32,6 +36,20 @@ constexpr const char* kCacheHeader = "snowlane gl probe 1";
 constexpr const char* kCacheFile = "gl-renderer.txt";
 /// Neither the child's answer nor the cache file has any business being larger.
 constexpr size_t kMaxText = 64 * 1024;
+/// The OpenGL stack loads a dozen libraries; a list of more was not written by the game.
+constexpr size_t kMaxDriverFiles = 64;
+constexpr size_t kMaxRendererName = 200;
+
+/// A renderer's name as drivers give it: printable ASCII and not too long. Anything else is no answer the game
+/// would act on or print.
+bool PlainName(const std::string& name) {
+    return !name.empty() && name.size() <= kMaxRendererName &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+bool AllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void ListDriverFiles(std::string& out);
 
@@ -66,30 +84,30 @@ std::string Env(const char* name) {
     return v ? v : "";
 }
 
-#ifdef __linux__
-
-/// A file's identity for the cache: size and modification time, or empty when it cannot be read.
-std::string FileStamp(const std::string& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) {
-        return {};
-    }
-    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
-}
-
 /// Whether a loaded library belongs to the OpenGL stack (loader, vendor driver, the kernel driver's user side).
 bool IsDriverFile(const char* path) {
     const char* base = std::strrchr(path, '/');
     base = base ? base + 1 : path;
-    static constexpr const char* kParts[] = {"libGL", "libEGL", "libOpenGL", "_dri.so", "gallium", "nvidia",
-                                             "libdrm", "libglapi", "mesa"};
+    static constexpr const char* kParts[] = {"libGL",  "libEGL", "libOpenGL", "_dri.so", "gallium",
+                                             "nvidia", "libdrm", "libglapi",  "mesa"};
     for (const char* part : kParts) {
         if (std::strstr(base, part)) {
             return true;
         }
     }
     return false;
+}
+
+#ifdef __linux__
+
+/// A file's identity for the cache: size and modification time, or empty when it cannot be read.
+std::string FileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return {};
+    }
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
 }
 
 /// Runs the probe child and reads what it says; false when it could not be run or said nothing in time.
@@ -118,8 +136,8 @@ bool RunChild(const GlProbeConfig& config, std::string& out) {
     bool finished = false;
     char buffer[4096];
     while (out.size() < kMaxText) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             break;
         }
@@ -166,35 +184,32 @@ void ListDriverFiles([[maybe_unused]] std::string& out) {
 #endif
 }
 
+#ifdef __linux__
 void WriteCache(const std::string& dir, const std::string& text) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string path = dir + "/" + kCacheFile;
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f << text;
-        if (!f.flush()) {
-            std::filesystem::remove(temp, ec);
-            return;
-        }
+    // The temporary file is made exclusively, so a link planted at its name is never written through, and the
+    // rename replaces whatever stands at the cache's name without following it.
+    AtomicFile file;
+    if (file.SetTarget(dir + "/" + kCacheFile) && file.Begin() && !file.Write(text)) {
+        file.Abort();
+        return;
     }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-    }
+    (void)file.Commit();
 }
 
-std::string ReadSmallFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+/// The cache file's text, or empty when it is not a regular file of the player's own that only the player may
+/// write (a file another user could have planted is no answer to trust).
+std::string ReadCacheFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         return {};
     }
-    std::string text(kMaxText + 1, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(f.gcount()));
-    return text.size() > kMaxText ? std::string() : text;
+    std::string text;
+    return ReadRegularFile(path, kMaxText, text, Links::Refuse) == ReadStatus::Ok ? text : std::string();
 }
+#endif
 
 } // namespace
 
@@ -216,12 +231,17 @@ bool HasGpuDeviceNode(const std::string& devDir) {
 
 std::string GlCacheText(const std::string& display, const std::string& renderer,
                         const std::vector<std::string>& driverFiles) {
+    // An answer the reader would refuse is not written: the next start asks again.
+    if (driverFiles.size() > kMaxDriverFiles || (!renderer.empty() && (!PlainName(renderer) || driverFiles.empty()))) {
+        return {};
+    }
     std::string text = std::string(kCacheHeader) + "\n";
     text += "display " + display + "\n";
     for (const std::string& f : driverFiles) {
 #ifdef __linux__
         const std::string stamp = FileStamp(f);
-        if (stamp.empty()) {
+        if (stamp.empty() || f.empty() || f.front() != '/' || !IsDriverFile(f.c_str()) ||
+            f.find('\n') != std::string::npos) {
             return {}; // a file that cannot be checked next time would make the answer unverifiable
         }
         text += "file " + stamp + " " + f + "\n";
@@ -232,37 +252,50 @@ std::string GlCacheText(const std::string& display, const std::string& renderer,
 }
 
 bool ReadGlCache(const std::string& text, const std::string& display, std::string& renderer) {
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line != kCacheHeader) {
+    // Exactly what GlCacheText writes, in its order, or no answer: the header, the display, the driver files (each
+    // a driver library by an absolute path, with the size and time it has now), the renderer's name last.
+    std::vector<std::string_view> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            return false; // the writer ends every line
+        }
+        lines.emplace_back(text.data() + at, end - at);
+        at = end + 1;
+    }
+    if (lines.size() < 3 || lines.size() > 3 + kMaxDriverFiles || lines.front() != kCacheHeader ||
+        lines[1] != "display " + display) {
         return false;
     }
-    bool displayOk = false;
-    bool haveRenderer = false;
-    std::string name;
-    while (std::getline(in, line)) {
-        if (line.rfind("display ", 0) == 0) {
-            displayOk = line.substr(8) == display;
-        } else if (line.rfind("file ", 0) == 0) {
-            // "file SIZE MTIME PATH": the path comes last, so it may hold spaces.
-            const size_t sizeEnd = line.find(' ', 5);
-            const size_t timeEnd = sizeEnd == std::string::npos ? sizeEnd : line.find(' ', sizeEnd + 1);
-            if (timeEnd == std::string::npos) {
-                return false;
-            }
-#ifdef __linux__
-            if (FileStamp(line.substr(timeEnd + 1)) != line.substr(5, timeEnd - 5)) {
-                return false;
-            }
-#endif
-        } else if (line.rfind("renderer ", 0) == 0) {
-            name = line.substr(9);
-            haveRenderer = true;
-        } else {
+    for (size_t i = 2; i + 1 < lines.size(); ++i) {
+        // "file SIZE SECONDS.NANOSECONDS PATH": the path comes last, so it may hold spaces.
+        const std::string_view line = lines[i];
+        const size_t sizeEnd = line.find(' ', 5);
+        const size_t timeEnd = sizeEnd == std::string::npos ? sizeEnd : line.find(' ', sizeEnd + 1);
+        if (line.substr(0, 5) != "file " || timeEnd == std::string::npos) {
             return false;
         }
+        const std::string_view time = line.substr(sizeEnd + 1, timeEnd - sizeEnd - 1);
+        const size_t point = time.find('.');
+        const std::string path(line.substr(timeEnd + 1));
+        if (!AllDigits(line.substr(5, sizeEnd - 5)) || point == std::string::npos ||
+            !AllDigits(time.substr(0, point)) || !AllDigits(time.substr(point + 1)) || path.empty() ||
+            path.front() != '/' || !IsDriverFile(path.c_str())) {
+            return false;
+        }
+#ifdef __linux__
+        if (FileStamp(path) != line.substr(5, timeEnd - 5)) {
+            return false;
+        }
+#endif
     }
-    if (!displayOk || !haveRenderer) {
+    const std::string_view last = lines.back();
+    if (last.substr(0, 9) != "renderer ") {
+        return false;
+    }
+    const std::string name(last.substr(9));
+    // A renderer was found only with the driver files it loaded; a name without them was not the game's answer.
+    if (!name.empty() && (!PlainName(name) || lines.size() == 3)) {
         return false;
     }
     renderer = name;
@@ -278,7 +311,7 @@ GlProbeResult ProbeGl(const GlProbeConfig& config) {
     }
     const std::string display = CurrentDisplayKey();
     if (!config.cacheDir.empty()) {
-        const std::string text = ReadSmallFile(config.cacheDir + "/" + kCacheFile);
+        const std::string text = ReadCacheFile(config.cacheDir + "/" + kCacheFile);
         if (ReadGlCache(text, display, result.renderer)) {
             result.source = GlProbeResult::Source::Cache;
             return result;
@@ -299,6 +332,11 @@ GlProbeResult ProbeGl(const GlProbeConfig& config) {
             } else if (line.rfind("file ", 0) == 0) {
                 files.push_back(line.substr(5));
             }
+        }
+        if (!result.renderer.empty() && !PlainName(result.renderer)) {
+            // Not a name a driver gives: no answer to act on or print, and nothing to cache.
+            result.renderer.clear();
+            return result;
         }
         if (!config.cacheDir.empty()) {
             if (std::string text = GlCacheText(display, result.renderer, files); !text.empty()) {

@@ -1,10 +1,11 @@
 #include "platform/sdl/offscreen_renderer.h"
 
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/offscreen_target.h"
 #include "platform/sdl/sdl_library.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
+#include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 
@@ -57,7 +58,7 @@ bool OffscreenRenderer::SaveShot(const std::string& path) const {
     if (!m_renderer->SaveFrame(path)) {
         return false;
     }
-    Log::Info("picture of frame " + std::to_string(m_engine.GetClock().frame) + " written to " + path);
+    Log::Info("picture of frame " + std::to_string(m_engine.GetClock().frame) + " written to " + ShownText(path));
     return true;
 }
 

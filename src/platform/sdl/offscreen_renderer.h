@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 namespace snow {
 

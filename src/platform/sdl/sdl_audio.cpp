@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/assets.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/asset_table.h"
 
 namespace snow {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio_source.h"
+#include "platform/engine/audio_source.h"
 
 struct Mix_Chunk;
 

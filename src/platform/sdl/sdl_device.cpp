@@ -2,10 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/network_reachability.h"
+#include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/services/network_reachability.h"
 
 namespace snow {
 
@@ -29,7 +30,9 @@ SDL_GameController* FirstOpenController() {
 SdlDevice::SdlDevice(Engine& engine, std::string dataDir, const SdlRenderer& renderer)
     : RecordingDevice(engine.GetTrace()), m_engine(engine), m_dataDir(std::move(dataDir)), m_renderer(renderer) {}
 
-bool SdlDevice::IsNetworkReachable() const { return networkReachable && AnyNetworkInterfaceUp(); }
+bool SdlDevice::IsNetworkReachable() const {
+    return networkReachable && AnyNetworkInterfaceUp();
+}
 
 void SdlDevice::Vibrate() {
     RecordingDevice::Vibrate();
@@ -58,7 +61,10 @@ void SdlDevice::Quit() {
 
 void SdlDevice::CaptureScreen(std::string_view fileName) {
     RecordingDevice::CaptureScreen(fileName);
-    m_pending.push_back(m_dataDir.empty() ? std::string(fileName) : m_dataDir + "/" + std::string(fileName));
+    // A run without a data folder (a replay) keeps nothing on disk; the capture is in the trace all the same.
+    if (!m_dataDir.empty()) {
+        m_pending.push_back(m_dataDir + "/" + std::string(fileName));
+    }
 }
 
 void SdlDevice::SetClipboardText(std::string_view text) {
@@ -77,7 +83,7 @@ int SdlDevice::FlushCaptures() {
     for (const std::string& path : m_pending) {
         if (m_renderer.SaveFrame(path)) {
             ++written;
-            Log::Info("screenshot written to " + path);
+            Log::Info("screenshot written to " + ShownText(path));
         }
     }
     m_pending.clear();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device.h"
+#include "platform/services/device.h"
 
 namespace snow {
 
@@ -15,7 +15,7 @@ class SdlRenderer;
 /// headless device traces it.
 class SdlDevice final : public RecordingDevice {
 public:
-    /// Screenshots go into `dataDir` (the working folder when empty) and are read from `renderer`.
+    /// Screenshots go into `dataDir` (nowhere when empty: a run without a data folder) and are read from `renderer`.
     SdlDevice(Engine& engine, std::string dataDir, const SdlRenderer& renderer);
 
     void Vibrate() override;

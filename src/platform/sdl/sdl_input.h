@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/input.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/ui/input.h"
 
 struct SDL_Window;
 struct _SDL_GameController;

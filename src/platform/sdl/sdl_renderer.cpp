@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/atomic_file.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/scene_object.h"
+#include "platform/diagnostics/log.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/diagnostics/shown_text.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 
@@ -334,8 +335,7 @@ void SdlRenderer::BuildStillPicture(Color background, size_t count) {
     m_stillBackground = background;
 }
 
-void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque,
-                           Sprite sprite) {
+void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque, Sprite sprite) {
     fill = std::min(fill, 1.0f);
     if (fill <= 0.0f || tint.a <= 0.0f || quad.size.x == 0.0f || quad.size.y == 0.0f) {
         return;
@@ -623,8 +623,8 @@ void SdlRenderer::DrawImage(const Image& image, const ViewTransform& view) {
     const Vec3 p = o.Position();
     const Vec3 scale = o.WorldScale();
     const Vec2 size = o.Size();
-    Quad q{view.ToScreen({p.x, p.y}), {size.x * scale.x * view.scale, size.y * scale.y * view.scale},
-           o.WorldRotationZ()};
+    Quad q{
+        view.ToScreen({p.x, p.y}), {size.x * scale.x * view.scale, size.y * scale.y * view.scale}, o.WorldRotationZ()};
     if (texture && image.preserveAspect) {
         // The picture's own shape, whatever size its texture was made at.
         const Vec2 own = m_textures.PictureSize(image.sprite);
@@ -720,13 +720,13 @@ size_t WriteToAtomicFile(SDL_RWops* rw, const void* bytes, size_t size, size_t c
 
 bool SavePng(SDL_Surface* shot, const std::string& path) {
     AtomicFile file;
-    if (!file.SetTarget(path) || !file.Begin()) {
-        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+    if (!file.SetTarget(path, AtomicFile::Replaces::OnlyARegularFile) || !file.Begin()) {
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
         return false;
     }
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
         return false;
     }
     rw->type = SDL_RWOPS_UNKNOWN;
@@ -740,11 +740,11 @@ bool SavePng(SDL_Surface* shot, const std::string& path) {
         return 0;
     };
     if (IMG_SavePNG_RW(shot, rw, 1) != 0) {
-        Log::Warning("cannot write the picture " + path + ": " + SDL_GetError());
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
         return false;
     }
     if (!file.Commit()) {
-        Log::Warning("cannot write the picture " + path + ": " + AtomicFile::ReasonText(file.Error()));
+        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
         return false;
     }
     return true;

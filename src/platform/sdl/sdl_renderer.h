@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.h"
-#include "platform/engine.h"
-#include "platform/ref.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/ref.h"
 #include "platform/sdl/baked_copies.h"
 #include "platform/sdl/close_up.h"
 #include "platform/sdl/letterbox.h"
-#include "platform/view.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/view.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

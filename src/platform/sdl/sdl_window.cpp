@@ -12,9 +12,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/bounded_read.h"
+#include "platform/assets/svg_check.h"
 #include "platform/sdl/svg_decoder.h"
-#include "platform/svg_check.h"
+#include "platform/storage/bounded_read.h"
 
 namespace snow {
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/sdl/allocation_ledger.h"
+#include "platform/assets/svg_check.h"
 
 namespace snow {
 
@@ -96,6 +97,15 @@ void Run(Job& job) {
 } // namespace
 
 SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error, int width, int height) {
+    // The check bounds the cost at the picture's own size; drawn larger, it costs more, and is refused here before
+    // any thread starts, for a decode that runs long cannot be stopped while it draws.
+    if (width > 0 && height > 0) {
+        const size_t elements = SvgElementCount(text);
+        if (SvgDrawCost(elements, width, height) > SvgLimits::kMaxDrawCost) {
+            error = SvgCostError(elements, width, height);
+            return nullptr;
+        }
+    }
     AllocationLedger::Install();
     WarmUp();
     auto job = std::make_shared<Job>();

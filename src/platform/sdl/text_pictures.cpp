@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/baked_copies.h"
 #include "platform/sdl/texture_upload.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -10,7 +10,12 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/log.h"
+#include "platform/assets/svg_check.h"
+#include "platform/diagnostics/log.h"
+#include "platform/sdl/baked_copies.h"
+#include "platform/sdl/svg_decoder.h"
+#include "platform/storage/bounded_read.h"
+#include "platform/ui/ui.h"
 
 namespace snow {
 

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/asset_table.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

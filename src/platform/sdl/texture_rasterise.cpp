@@ -11,11 +11,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/bounded_read.h"
-#include "platform/log.h"
+#include "platform/storage/bounded_read.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/sdl/texture_upload.h"
-#include "platform/svg_check.h"
+#include "platform/assets/svg_check.h"
 
 namespace snow {
 

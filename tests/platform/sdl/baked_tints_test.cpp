@@ -19,7 +19,7 @@
 #include "platform/sdl/offscreen_target.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
@@ -153,7 +153,7 @@ TEST(BakedTints, PicturesThatHoldAreDrawnFromCopies) {
 // A turned picture that holds its turn, size and tint is drawn from a copy that holds it turned, also while it moves
 // (the software renderer turns at whole pixels, so one copy serves it wherever it stands), and looks as the turn
 // done at every draw: to the step of the blend's rounding at its soft edges.
-TEST(BakedTints, TurnedPicturesThatHoldAreDrawnFromCopiesWhereverTheyMove) {
+TEST(BakedTints, HeldTurnsAreCopiesWhereverTheyMove) {
     struct Case {
         const char* name;
         const char* color;

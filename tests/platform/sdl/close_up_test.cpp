@@ -20,10 +20,10 @@
 #include <gtest/gtest.h>
 
 #include "offscreen_scene.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/allocation_ledger.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 #include "visual/extension_methods.h"
 

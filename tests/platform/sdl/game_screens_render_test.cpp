@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/preference_store.h"
-#include "platform/scene_object.h"
+#include "platform/scene/scene_object.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/storage/preference_store.h"
+#include "platform/ui/ui.h"
 #include "run/ship_collision.h"
 #include "support/rendered_game.h"
 
@@ -109,7 +109,8 @@ TEST(RenderedScreens, TheGameOverPanel) {
     g.Keep("game-over");
     ASSERT_NE(g.Find("Root/RunScreen/GameOverPopUp"), nullptr);
     EXPECT_TRUE(g.Find("Root/RunScreen/GameOverPopUp")->ActiveInHierarchy());
-    for (const char* path : {"Root/RunScreen/GameOverPopUp/Panel", "Root/RunScreen/GameOverPopUp/Score",
+    for (const char* path : {"Root/RunScreen/GameOverPopUp/Panel", "Root/RunScreen/GameOverPopUp/Cause",
+                             "Root/RunScreen/GameOverPopUp/Score",
                              "Root/RunScreen/GameOverPopUp/Quote", "Root/RunScreen/GameOverPopUp/PlayButton",
                              "Root/RunScreen/GameOverPopUp/BackButton"}) {
         ExpectDrawn(g, path, 0.02);
@@ -167,6 +168,7 @@ TEST(RenderedScreens, CountersAtTheirLargestValues) {
     EXPECT_EQ(g.Find("Root/RunScreen/GameOverPopUp/Best")->GetComponent<Text>()->Value(), "Best: 100000 Meters");
     ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Score");
     ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Best");
+    ExpectDrawnWithinItsBox(g, "Root/RunScreen/GameOverPopUp/Cause");
     ExpectDrawn(g, "Root/RunScreen/GameOverPopUp/NewBest", 0.05); // turned a little: it may leave its box
 }
 

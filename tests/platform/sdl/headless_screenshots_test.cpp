@@ -11,7 +11,8 @@
 namespace snow::test {
 namespace {
 
-TEST(HeadlessScreenshots, ReleasingSpaceWritesTheGameScreenshotIntoTheDataFolder) {
+// Releasing space writes the game screenshot into the data folder.
+TEST(HeadlessScreenshots, SpaceWritesIntoTheDataFolder) {
     SessionConfig config;
     config.dataDir = FreshTestDir();
     GameSession session(config);

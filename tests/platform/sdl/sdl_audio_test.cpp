@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_source.h"
+#include "platform/engine/audio_source.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_library.h"
 #include "support/headless_scene.h"
@@ -106,7 +106,8 @@ protected:
     AudioClip blip;
 };
 
-TEST_F(SdlMixer, AMusicTrackIsReadWhenItPlaysAndLetGoOnceAnotherStartsWhileItIsSilent) {
+// A music track is read when it plays and let go once another starts while it is silent.
+TEST_F(SdlMixer, MusicIsReadWhenPlayedAndLetGo) {
     const AssetTable& assets = m_scene->GetEngine().GetAssets();
     const AudioClip tuneClip = assets.FindClip("tune");
     const AudioClip songClip = assets.FindClip("song");
@@ -193,7 +194,8 @@ TEST_F(SdlMixer, StopEndsTheSourcesClipButNotItsOneShots) {
     EXPECT_TRUE(music->IsPlaying());
 }
 
-TEST_F(SdlMixer, ADestroyedSourceFallsSilentAndGivesBackItsChannel) {
+// A destroyed source falls silent and gives back its channel.
+TEST_F(SdlMixer, ADestroyedSourceFreesItsChannel) {
     music->Play();
     const int own = m_audio->ChannelOf(*music);
     m_scene->GetScene().Destroy(m_scene->Find("Music"));

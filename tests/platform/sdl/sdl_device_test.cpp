@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "offscreen_scene.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
 #include "sdl_events.h"
@@ -33,7 +33,8 @@ int RecordRumble(void* userdata, Uint16 low, Uint16 high) {
 
 using SdlDeviceVibration = SdlEvents;
 
-TEST_F(SdlDeviceVibration, RumblesTheFirstControllerWhenThereIsOne) {
+// Rumbles the first controller when there is one.
+TEST_F(SdlDeviceVibration, RumblesTheFirstController) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(kScene));
     SdlDevice device(s.GetEngine(), s.Dir(), s.Pictures().Renderer());
@@ -57,7 +58,8 @@ TEST_F(SdlDeviceVibration, RumblesTheFirstControllerWhenThereIsOne) {
     EXPECT_GT(rumble.high, 0);
 }
 
-TEST(SdlDeviceCapture, WritesTheFrameJustDrawnIntoTheDataFolderAndSaysWhere) {
+// Writes the frame just drawn into the data folder and says where.
+TEST(SdlDeviceCapture, WritesTheFrameAndSaysWhere) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(kScene));
     MemoryTraceSink trace;

@@ -55,7 +55,7 @@ TEST_P(SdlKeyboard, PressesAndReleasesTheGameKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SdlKeyboard,
+    , SdlKeyboard,
     testing::Values(KeyCase{"Escape", SDLK_ESCAPE, Key::Escape}, KeyCase{"AndroidBack", SDLK_AC_BACK, Key::Escape},
                     KeyCase{"Space", SDLK_SPACE, Key::Space}, KeyCase{"LeftArrow", SDLK_LEFT, Key::Left},
                     KeyCase{"RightArrow", SDLK_RIGHT, Key::Right}, KeyCase{"A", SDLK_a, Key::A},
@@ -81,7 +81,8 @@ struct PadCase {
 
 class SdlControllerButtons : public SdlEvents, public testing::WithParamInterface<PadCase> {};
 
-TEST_P(SdlControllerButtons, PressTheSameKeysAsTheKeyboard) {
+// Press the same keys as the keyboard.
+TEST_P(SdlControllerButtons, PressTheKeyboardsKeys) {
     const PadCase& c = GetParam();
     SdlInput sdl(nullptr);
     InputState input;
@@ -96,14 +97,15 @@ TEST_P(SdlControllerButtons, PressTheSameKeysAsTheKeyboard) {
     EXPECT_TRUE(input.KeyUp(c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlControllerButtons,
+INSTANTIATE_TEST_SUITE_P(, SdlControllerButtons,
                          testing::Values(PadCase{"DpadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
                                          PadCase{"DpadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
                                          PadCase{"B", SDL_CONTROLLER_BUTTON_B, Key::Escape},
                                          PadCase{"Start", SDL_CONTROLLER_BUTTON_START, Key::P}),
                          CaseName{});
 
-TEST_F(SdlEvents, TheLeftStickSteersWithRoomBetweenPushAndRelease) {
+// The left stick steers with room between push and release.
+TEST_F(SdlEvents, TheLeftStickSteers) {
     SdlInput sdl(nullptr);
     InputState input;
     AttachController();
@@ -122,7 +124,8 @@ TEST_F(SdlEvents, TheLeftStickSteersWithRoomBetweenPushAndRelease) {
     EXPECT_EQ(Pressed(input), std::vector<Key>{Key::Right});
 }
 
-TEST_F(SdlEvents, AKeyHeldByKeyboardAndPadIsReleasedWhenBothLetGo) {
+// A key held by keyboard and pad is released when both let go.
+TEST_F(SdlEvents, AKeyHeldTwiceNeedsBothReleases) {
     SdlInput sdl(nullptr);
     InputState input;
     AttachController();
@@ -211,7 +214,8 @@ TEST_F(SdlEvents, MousePressesMovesAndReleasesAreInVirtualUnits) {
     ExpectPointer(events[2], PointerEvent::Type::Up, {360, -640});
 }
 
-TEST_F(SdlEvents, TheFirstFingerIsThePointerAndItsMouseCopiesAreIgnored) {
+// The first finger is the pointer and its mouse copies are ignored.
+TEST_F(SdlEvents, TheFirstFingerIsThePointer) {
     SdlInput sdl(nullptr);
     sdl.SetLetterbox(Letterbox(720.0f, 1280.0f));
     InputState input;

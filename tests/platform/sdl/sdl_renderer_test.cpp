@@ -4,12 +4,14 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "offscreen_scene.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "support/case_name.h"
 #include "support/test_dir.h"
 
@@ -30,7 +32,8 @@ std::string WithCamera(const std::string& objects, const std::string& sprites = 
            objects + "]}";
 }
 
-TEST(SdlRendererDrawing, ImagesLandWhereTheyAreAndHiddenOnesDoNot) {
+// Images land where they are and hidden ones do not.
+TEST(SdlRendererDrawing, ImagesLandWhereTheyAre) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"(
         {"name": "Shown", "position": [-200, 300], "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]},
@@ -90,14 +93,15 @@ struct OrderCase {
 
 class SdlRendererOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(SdlRendererOrder, FollowsTheEngineDrawList) {
+// Follows the engine draw list.
+TEST_P(SdlRendererOrder, DrawList) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(GetParam().objects)));
     s.Step();
     EXPECT_EQ(s.At({0, 0}), GetParam().top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererOrder,
+INSTANTIATE_TEST_SUITE_P(, SdlRendererOrder,
                          testing::Values(OrderCase{"LaterSiblingOnTop", R"(
             {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]},
             {"name": "B", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}]})",
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererOrder,
             {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#0000ff"}], "children": [
                 {"name": "C", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]})",
                                                    kRed},
-                                         OrderCase{"HigherCanvasOrderWinsOverHierarchy", R"(
+                                         OrderCase{"CanvasOrderBeatsHierarchy", R"(
             {"name": "Front", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
                 {"name": "A", "size": [100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]},
             {"name": "Back", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
@@ -151,7 +155,7 @@ TEST_P(SdlRendererTint, ColoursTheImage) {
 // pressedColor and disabledColor multiply the image's own colour (green here); a half-transparent disabled colour
 // lets half the sky through: 0.5 * (0, 255 * 0.5, 0) + 0.5 * (16, 32, 48).
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SdlRendererTint,
+    , SdlRendererTint,
     testing::Values(TintCase{"ImageColour", "", false, kGreen},
                     TintCase{"ButtonAtRest", R"({"type": "Button"})", false, kGreen},
                     TintCase{"Pressed", R"({"type": "Button", "pressedColor": "#808080"})", true, {0, 128, 0}},
@@ -165,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                              {0, 128, 0}}),
     CaseName{});
 
-TEST(SdlRendererDrawing, FillAmountCropsFromTheLeftAndAlphaBlends) {
+// The fill amount crops from the left, and alpha blends.
+TEST(SdlRendererDrawing, FillCropsAndAlphaBlends) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"(
         {"name": "Bar", "position": [0, 200], "size": [400, 100],
@@ -252,7 +257,7 @@ TEST_P(SdlRendererText, SitsWhereItIsAligned) {
     EXPECT_EQ(ink.right > 0, GetParam().inkRight) << ink.right;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SdlRendererText,
+INSTANTIATE_TEST_SUITE_P(, SdlRendererText,
                          testing::Values(AlignCase{"Left", "Left", true, false},
                                          AlignCase{"Center", "Center", true, true},
                                          AlignCase{"Right", "Right", false, true}),
@@ -297,7 +302,8 @@ TEST(SdlRendererTextLayout, ShrinksACounterToItsBoxOnOneLine) {
     EXPECT_GT(longInBox.right, 0) << "the digits reach across the box";
 }
 
-TEST(SdlRendererTextLayout, MakesATextPictureOnlyWhenTheTextChanges) {
+// Makes a text picture only when the text changes.
+TEST(SdlRendererTextLayout, RedrawsOnlyChangedText) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "Score", "size": [300, 60],
         "components": [{"type": "Text", "text": "0", "fontSize": 30}]})")));
@@ -351,7 +357,8 @@ struct LetterboxCase {
 
 class LetterboxMapping : public testing::TestWithParam<LetterboxCase> {};
 
-TEST_P(LetterboxMapping, FitsAndCentresTheVirtualScreen) {
+// Fits and centres the virtual screen.
+TEST_P(LetterboxMapping, FitsAndCentres) {
     const LetterboxCase& c = GetParam();
     const Letterbox box(c.outW, c.outH);
     EXPECT_FLOAT_EQ(box.Scale(), c.scale);
@@ -370,7 +377,7 @@ TEST_P(LetterboxMapping, FitsAndCentresTheVirtualScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LetterboxMapping,
+INSTANTIATE_TEST_SUITE_P(, LetterboxMapping,
                          testing::Values(LetterboxCase{"SameSize", 720, 1280, 1.0f, 0, 0},
                                          LetterboxCase{"HalfSize", 360, 640, 0.5f, 0, 0},
                                          LetterboxCase{"WideBarsLeftAndRight", 1280, 720, 0.5625f, 437.5f, 0},
@@ -397,7 +404,8 @@ TEST(SdlRendererDrawing, LetterboxesIntoAnOutputOfAnotherShape) {
     EXPECT_EQ(s.AtPixel(85, 16), bar);
 }
 
-TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
+// Saves the frame as a PNG only over a regular file or as a new one, never through a link or onto a device.
+TEST(SdlRendererDrawing, SavesAPngOnlyOverARegularFile) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(
         WithCamera(R"({"name": "A", "size": [100, 100], "components": [{"type": "Image", "sprite": "red"}]})")));
@@ -409,15 +417,30 @@ TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 
-    // A symlink planted at the picture's name is replaced, never followed.
+    ASSERT_TRUE(s.Pictures().SaveShot(path)) << "an earlier picture is replaced";
+
+    // Anything else at the name is an error naming it, and is left as it was: a symlink is neither followed nor
+    // replaced, and a device node (a shot of /dev/full once replaced it when run as root) or a FIFO is no picture.
     const std::string outside = s.Dir() + "/outside.txt";
     WriteFile(outside, "keep me");
-    const std::string planted = s.Dir() + "/planted.png";
-    std::filesystem::create_symlink(outside, planted);
-    ASSERT_TRUE(s.Pictures().SaveShot(planted));
+    const std::string link = s.Dir() + "/planted.png";
+    std::filesystem::create_symlink(outside, link);
+    const std::string fifo = s.Dir() + "/fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = s.Dir() + "/folder.png";
+    std::filesystem::create_directory(folder);
+    for (const std::string& bad : {link, fifo, folder, s.Dir() + "/no such folder/shot.png", s.Dir() + "/"}) {
+        LogCapture log;
+        EXPECT_FALSE(s.Pictures().SaveShot(bad)) << bad;
+        EXPECT_TRUE(log.Contains("cannot write the picture " + bad)) << bad;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(outside), "keep me");
-    EXPECT_FALSE(std::filesystem::is_symlink(planted));
-    EXPECT_EQ(ReadFile(planted).substr(1, 3), "PNG");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    for (const auto& entry : std::filesystem::directory_iterator(s.Dir())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << "no temporary file is left";
+    }
 }
 
 } // namespace
@@ -426,7 +449,8 @@ TEST(SdlRendererDrawing, SavesTheFrameAsAPngWithoutFollowingASymlink) {
 namespace snow::test {
 namespace {
 
-TEST(SdlRendererTextLayout, GlyphsAreMadeAtTheOutputScaleWithTheSameLayout) {
+// Glyphs are made at the output scale with the same layout.
+TEST(SdlRendererTextLayout, GlyphsAtTheOutputScale) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(WithCamera(R"({"name": "Score", "size": [300, 60],
         "components": [{"type": "Text", "text": "Score 120", "fontSize": 30, "outlineColor": "#1e3a56"}]})")));

@@ -31,7 +31,7 @@ TEST_P(SoftwareGl, IsToldApartFromAGpu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SoftwareGl,
+    , SoftwareGl,
     testing::Values(GlCase{"Llvmpipe", "llvmpipe (LLVM 15.0.6, 256 bits)", true}, GlCase{"Softpipe", "softpipe", true},
                     GlCase{"OldSwrast", "Mesa X11 swrast", true},
                     GlCase{"WindowsSoftware", "GDI Generic Software Rasterizer", true},
@@ -45,7 +45,8 @@ protected:
     HeadlessScene m_scene;
 };
 
-TEST_F(SdlWindowOnDummyVideo, FallsBackToSoftwareWithoutOpenGlAndSwitchesFullScreen) {
+// Falls back to software without OpenGL and switches full screen.
+TEST_F(SdlWindowOnDummyVideo, SoftwareWithoutGlAndFullScreen) {
     SdlWindow window(WindowSettings{});
     ASSERT_TRUE(window.Ok()) << window.Error();
     EXPECT_EQ(window.RendererName(), "software") << window.RendererReason();
@@ -66,7 +67,17 @@ TEST_F(SdlWindowOnDummyVideo, FallsBackToSoftwareWithoutOpenGlAndSwitchesFullScr
     EXPECT_FALSE(window.IsFullscreen());
 }
 
-TEST_F(SdlWindowOnDummyVideo, OpensNoWindowWhereSdlFellBackToNoDisplayUnasked) {
+// The desktop's launcher and the window show one picture: the icon the package installs is the asset the window
+// draws, so it must pass the game's own SVG checks.
+TEST_F(SdlWindowOnDummyVideo, DrawsTheLauncherIconAsItsIcon) {
+    SdlWindow window(WindowSettings{});
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    EXPECT_TRUE(window.SetIcon(std::string(SNOWLANE_SOURCE_ASSETS) + "/icon.svg"));
+    EXPECT_FALSE(window.SetIcon(std::string(SNOWLANE_SOURCE_ASSETS) + "/no-such-icon.svg"));
+}
+
+// Opens no window where SDL fell back to no display unasked.
+TEST_F(SdlWindowOnDummyVideo, NoWindowOnAnUnaskedDummy) {
     if (const char* env = std::getenv("SDL_VIDEODRIVER"); env && *env) {
         GTEST_SKIP() << "SDL_VIDEODRIVER is set for this run, which asks for the driver";
     }
@@ -76,7 +87,8 @@ TEST_F(SdlWindowOnDummyVideo, OpensNoWindowWhereSdlFellBackToNoDisplayUnasked) {
     EXPECT_NE(window.Error().find("no display"), std::string::npos) << window.Error();
 }
 
-TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheWindowWhenItIsResized) {
+// Drawing follows the window when it is resized.
+TEST_F(SdlWindowOnDummyVideo, DrawingFollowsAResize) {
     SdlWindow window(WindowSettings{});
     ASSERT_TRUE(window.Ok()) << window.Error();
     TextureCache textures(window.Renderer(), m_scene.GetEngine().GetAssets(), "");
@@ -94,7 +106,8 @@ TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheWindowWhenItIsResized) {
     EXPECT_FLOAT_EQ(input.Left(), box.Left()) << "pointer mapping and drawing agree";
 }
 
-TEST_F(SdlWindowOnDummyVideo, DrawingFollowsTheOutputWhenFullScreenChangesIt) {
+// Drawing follows the output when full screen changes it.
+TEST_F(SdlWindowOnDummyVideo, DrawingFollowsFullScreen) {
     SdlWindow window(WindowSettings{});
     ASSERT_TRUE(window.Ok()) << window.Error();
     TextureCache textures(window.Renderer(), m_scene.GetEngine().GetAssets(), "");

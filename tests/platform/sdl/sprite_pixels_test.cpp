@@ -4,8 +4,8 @@
 
 #include "offscreen_scene.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/ui.h"
-#include "platform/ui_input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_input.h"
 #include "support/case_name.h"
 #include "support/step_recorder.h"
 
@@ -38,7 +38,8 @@ struct HitCase {
 
 class AlphaHitTest : public testing::TestWithParam<HitCase> {};
 
-TEST_P(AlphaHitTest, PicksTheTopmostOpaqueTarget) {
+// Picks the topmost opaque target.
+TEST_P(AlphaHitTest, Picks) {
     const HitCase& c = GetParam();
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(Scene(c.threshold)));
@@ -50,7 +51,7 @@ TEST_P(AlphaHitTest, PicksTheTopmostOpaqueTarget) {
     EXPECT_EQ(g->Object().Name(), c.hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AlphaHitTest,
+INSTANTIATE_TEST_SUITE_P(, AlphaHitTest,
                          testing::Values(HitCase{"OpaquePart", 0.5f, {-50, 0}, true, "Top"},
                                          HitCase{"TransparentPartLetsThrough", 0.5f, {50, 0}, true, "Under"},
                                          HitCase{"NoThresholdHitsTheWholeRectangle", 0.0f, {50, 0}, true, "Top"},
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlphaHitTest,
                                          HitCase{"OutsideTheTopRectangle", 0.5f, {-120, 0}, true, "Under"}),
                          CaseName{});
 
-TEST(AlphaHitClicks, ATapOnATransparentPartClicksTheButtonBeneath) {
+// A tap on a transparent part clicks the button beneath.
+TEST(AlphaHitClicks, ClearPartsClickTheButtonBeneath) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(Scene(0.5f)));
     s.Scene().Tap({60, 40});

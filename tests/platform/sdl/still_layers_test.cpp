@@ -20,7 +20,8 @@ size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_
     return n;
 }
 
-TEST(StillLayers, ARunFrameFromTheKeptPictureIsTheFrameDrawnPlainly) {
+// A run frame from the kept picture is the frame drawn plainly.
+TEST(StillLayers, KeptPictureFrameIsPlainFrame) {
     RenderedGame g(/*autoplay=*/true);
     ASSERT_TRUE(g.Ready());
     SdlRenderer& renderer = g.Pictures().Renderer();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace snow::test {
@@ -19,7 +20,23 @@ std::string Greedy() {
 
 const std::string kSquare = R"(<svg width="8" height="8"><rect width="8" height="8" fill="#ff0000"/></svg>)";
 
+/// Sets the decoder's time budget for a test's lifetime: a test about memory must not hang on how busy the machine
+/// is, and the greedy picture with room enough takes a second or more of a core.
+class TimeBudget {
+public:
+    explicit TimeBudget(std::chrono::milliseconds budget) : m_old(SvgDecoder::Budget()) {
+        SvgDecoder::SetBudget(budget);
+    }
+    ~TimeBudget() { SvgDecoder::SetBudget(m_old); }
+    TimeBudget(const TimeBudget&) = delete;
+    TimeBudget& operator=(const TimeBudget&) = delete;
+
+private:
+    std::chrono::milliseconds m_old;
+};
+
 TEST(SvgDecoderMemory, ADecodeThatWantsTooMuchStopsAndGivesBackAllItHeld) {
+    const TimeBudget unhurried(std::chrono::hours(1));
     std::string error;
     SDL_FreeSurface(SvgDecoder::Decode(kSquare, error)); // what is set up once is not the stopped decode's
     const int before = SDL_GetNumAllocations();
@@ -38,6 +55,25 @@ TEST(SvgDecoderMemory, ADecodeThatWantsTooMuchStopsAndGivesBackAllItHeld) {
     ASSERT_NE(greedy, nullptr) << error;
     SDL_FreeSurface(greedy);
     EXPECT_EQ(SDL_GetNumAllocations(), before);
+}
+
+// The check bounds the cost at the picture's own size; asked for at a larger size, the decoder bounds it again
+// before any thread starts, for a decode that runs long cannot be stopped while it draws.
+TEST(SvgDecoderCost, TooCostlyAtTheAskedSizeIsRefused) {
+    const TimeBudget unhurried(std::chrono::hours(1));
+    std::string text = R"(<svg width="100" height="100">)";
+    for (int i = 0; i < 300; ++i) {
+        text += R"(<rect width="100" height="100" fill="#ff0000"/>)";
+    }
+    text += "</svg>";
+    std::string error;
+    SDL_Surface* small = SvgDecoder::Decode(text, error, 200, 200);
+    ASSERT_NE(small, nullptr) << error;
+    SDL_FreeSurface(small);
+    const size_t abandoned = SvgDecoder::AbandonedRunning();
+    EXPECT_EQ(SvgDecoder::Decode(text, error, 2000, 2000), nullptr);
+    EXPECT_NE(error.find("would take too long to draw"), std::string::npos) << error;
+    EXPECT_EQ(SvgDecoder::AbandonedRunning(), abandoned) << "nothing was started to be given up on";
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "offscreen_scene.h"
-#include "platform/log.h"
+#include "platform/diagnostics/log.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/sdl/texture_cache.h"
 #include "support/test_dir.h"
@@ -28,7 +28,8 @@ std::vector<Sprite> AllSprites(Engine& engine) {
     return all;
 }
 
-TEST(TextureCacheLoading, LoadsEveryPictureOnWorkersAndReportsEachOne) {
+// Loads every picture on workers and reports each one.
+TEST(TextureCacheLoading, LoadsOnWorkersAndReports) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(kScene));
     std::filesystem::remove(s.Dir() + "/sprites/gone.svg"); // not written by the fixture anyway
@@ -60,7 +61,7 @@ TEST(TextureCacheLoading, StoppedEarlyTheRestLoadsOnFirstUse) {
 }
 
 // Files named .svg that the decoder must never see, or must not be waited for without end.
-TEST(TextureCacheLoading, OnlyCheckedSvgIsDecodedAndASlowOneRunsOutOfTime) {
+TEST(TextureCacheLoading, OnlyCheckedSvgIsDecoded) {
     OffscreenScene s;
     const std::string sprites = s.Dir() + "/sprites/";
     // A bitmap under an .svg name once went to the bitmap decoder.
@@ -115,7 +116,8 @@ std::pair<int, int> TextureSize(SDL_Texture* t) {
     return {w, h};
 }
 
-TEST(TextureCacheDrawnSize, APictureDrawnAtOneSizeIsMadeAtThatSizeAndLooksTheSame) {
+// A picture drawn at one size is made at that size and looks the same.
+TEST(TextureCacheDrawnSize, MadeAtTheDrawnSize) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["half", "red"]}, "objects": [
         {"name": "Camera", "components": [{"type": "Camera"}]},
@@ -149,7 +151,8 @@ TEST(TextureCacheDrawnSize, APictureDrawnAtOneSizeIsMadeAtThatSizeAndLooksTheSam
 namespace snow::test {
 namespace {
 
-TEST(TextureCacheLoading, BehindTheFramesEveryPictureLoadsButThoseKeptForFirstUse) {
+// Behind the frames every picture loads but those kept for first use.
+TEST(TextureCacheLoading, BackgroundLoadsAllButFirstUse) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "half", "tall"], "spritesOnFirstUse": ["tall"]},
                                "objects": []})"));
@@ -164,7 +167,8 @@ TEST(TextureCacheLoading, BehindTheFramesEveryPictureLoadsButThoseKeptForFirstUs
     EXPECT_FLOAT_EQ(cache.AlphaAt(assets.FindSprite("half"), 0.75f, 0.5f), 0.0f) << "a hit test reads the alpha";
 }
 
-TEST(TextureCacheLoading, WhileDeferringAMissingPictureIsNotedNotLoaded) {
+// While deferring a missing picture is noted not loaded.
+TEST(TextureCacheLoading, DeferringNotesAMissingPicture) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(kScene));
     TextureCache& cache = s.Pictures().Textures();
@@ -230,7 +234,8 @@ protected:
     SceneObject* second = nullptr;
 };
 
-TEST_F(TextureCacheLettingGo, APictureNotDrawnForAWhileIsLetGoAndComesBackLookingTheSame) {
+// A picture not drawn for a while is let go and comes back looking the same.
+TEST_F(TextureCacheLettingGo, AnUnusedPictureComesBackTheSame) {
     ASSERT_TRUE(s.Pictures().Textures().LoadSprite(s.GetEngine().GetAssets().FindSprite("tall")));
     s.Step(2);
     const Rgb red = s.At({0.0f, -200.0f});
@@ -256,7 +261,8 @@ TEST_F(TextureCacheLettingGo, APictureNotDrawnForAWhileIsLetGoAndComesBackLookin
     EXPECT_EQ(s.At({0.0f, 200.0f}), big);
 }
 
-TEST_F(TextureCacheLettingGo, AScreenThatBringsNewPicturesLetsTheLastOnesLargePicturesGoFirst) {
+// A screen that brings new pictures lets the last ones large pictures go first.
+TEST_F(TextureCacheLettingGo, NewScreenFreesLargeOldFirst) {
     s.Step(2);
     const Rgb big = s.At({0.0f, 200.0f});
     ToSecond(); // "white" is new: the frame loads it

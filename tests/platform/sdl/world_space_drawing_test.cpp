@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/ui.h"
 #include "support/rendered_game.h"
 
 namespace snow::test {
@@ -29,7 +29,8 @@ size_t Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
-TEST(WorldSpaceCanvases, LookLikeScreenSpaceOnesUntilTheCameraMoves) {
+// Look like screen space ones until the camera moves.
+TEST(WorldSpaceCanvases, LookScreenSpaceUntilMoved) {
     RenderedGame g(true);
     ASSERT_TRUE(g.Ready());
     g.Session().RunSeconds(0.5);
