@@ -20,12 +20,7 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
     if (!request.text.empty()) {
         message += std::string(message.empty() ? "" : "\n") + "Link copied to the clipboard";
     }
-    Engine* engine = &m_engine;
-    m_engine.GetMailbox().Post(0.0, [engine, message = std::move(message)] {
-        if (auto* notice = engine->GetScene().FindFirst<ShareNotice>()) {
-            notice->Show(message);
-        }
-    });
+    PostShareNotice(m_engine, std::move(message));
 }
 
 } // namespace snow

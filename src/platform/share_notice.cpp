@@ -37,4 +37,13 @@ void ShareNotice::OnFrame() {
     }
 }
 
+void PostShareNotice(Engine& engine, std::string message) {
+    Engine* target = &engine;
+    engine.GetMailbox().Post(0.0, [target, message = std::move(message)] {
+        if (auto* notice = target->GetScene().FindFirst<ShareNotice>()) {
+            notice->Show(message);
+        }
+    });
+}
+
 } // namespace snow

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/behaviour.h"
 
 namespace snow {
+
+class Engine;
 
 /// A short notice over every screen: `toast` shows for `seconds` of unscaled time, then hides, with the lines of
 /// the message in its texts "Line1", "Line2" and "Line3". It takes no taps.
@@ -24,5 +27,9 @@ public:
 private:
     double m_hideAt = -1.0;
 };
+
+/// Shows `message` on the scene's notice at the mailbox's next delivery (a share is asked for inside a frame; the
+/// notice comes up with the next one). A scene without a notice shows nothing.
+void PostShareNotice(Engine& engine, std::string message);
 
 } // namespace snow

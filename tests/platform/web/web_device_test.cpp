@@ -1,0 +1,68 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_browser.h"
+#include "platform/sdl/offscreen_scene.h"
+#include "platform/web/web_device.h"
+#include "support/case_name.h"
+
+namespace snow::test {
+namespace {
+
+constexpr const char* kScene = R"({"objects": []})";
+
+TEST(WebDevice, OpensLinksInANewTabAndCopiesThroughTheBrowserTracingBoth) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(kScene));
+    FakeBrowser browser;
+    WebDevice device(s.GetEngine(), s.Dir(), s.Pictures().Renderer(), browser);
+    device.OpenUrl("https://example.org/store");
+    device.SetClipboardText("https://example.org/store?ref=share");
+    EXPECT_EQ(browser.calls, (std::vector<std::string>{"tab https://example.org/store",
+                                                       "copy https://example.org/store?ref=share"}));
+    EXPECT_EQ(device.lastUrl, "https://example.org/store");
+    EXPECT_EQ(device.clipboard, "https://example.org/store?ref=share");
+    EXPECT_EQ(device.RunningPlatform(), "web");
+}
+
+TEST(WebDevice, QuittingIsTracedButLeavesThePageRunning) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(kScene));
+    FakeBrowser browser;
+    WebDevice device(s.GetEngine(), s.Dir(), s.Pictures().Renderer(), browser);
+    device.Quit();
+    EXPECT_TRUE(device.QuitRequested());
+    EXPECT_FALSE(s.GetEngine().QuitRequested()) << "a page cannot close itself: the game must go on";
+}
+
+struct ReachCase : NamedCase {
+    bool browserOnline;
+    bool playingOnline;
+    bool reachable;
+};
+
+class WebDeviceReachability : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(WebDeviceReachability, FollowsTheBrowsersOnlineStateUnlessPlayingOffline) {
+    const ReachCase& c = GetParam();
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(kScene));
+    FakeBrowser browser;
+    browser.online = c.browserOnline;
+    WebDevice device(s.GetEngine(), s.Dir(), s.Pictures().Renderer(), browser);
+    device.networkReachable = c.playingOnline;
+    EXPECT_EQ(device.IsNetworkReachable(), c.reachable);
+    browser.online = !c.browserOnline;
+    EXPECT_EQ(device.IsNetworkReachable(), c.playingOnline && !c.browserOnline) << "asked afresh every time";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WebDeviceReachability,
+                         testing::Values(ReachCase{{"Online"}, true, true, true},
+                                         ReachCase{{"BrowserOffline"}, false, true, false},
+                                         ReachCase{{"PlayingOffline"}, true, false, false},
+                                         ReachCase{{"Neither"}, false, false, false}), CaseName());
+
+} // namespace
+} // namespace snow::test
