@@ -18,9 +18,6 @@ namespace {
 constexpr int kSourceChannels = 16;
 constexpr int kEffectChannels = 16;
 constexpr int kMaxChannels = 256;
-// A clip file larger than this is a music track (an effect is a few tens of kilobytes): read in the mixer's own
-// format it loads in well under a millisecond when it starts, and only one or two of them sound at a time.
-constexpr std::uintmax_t kLongClipBytes = 256 * 1024;
 } // namespace
 
 SdlAudio::SdlAudio(const AssetTable& assets, std::string soundDir) : m_assets(assets), m_soundDir(std::move(soundDir)) {
@@ -110,7 +107,7 @@ size_t SdlAudio::Slot(AudioClip clip) {
         m_tried[index] = false;
         std::error_code ec;
         const std::uintmax_t bytes = std::filesystem::file_size(PathOf(index), ec);
-        m_long[index] = !ec && bytes > kLongClipBytes;
+        m_long[index] = !ec && bytes > kSoundFiles.longClipBytes;
     }
     return index;
 }

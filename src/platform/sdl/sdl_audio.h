@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio_source.h"
+#include "platform/sound_files.h"
 
 struct Mix_Chunk;
 
@@ -18,7 +19,7 @@ class AssetTable;
 /// whatever still sounds on its channels.
 class SdlAudio final : public AudioBackend {
 public:
-    /// `soundDir` holds NAME.wav for every clip name of `assets`.
+    /// `soundDir` holds NAME.wav (NAME.ogg in the browser) for every clip name of `assets`.
     SdlAudio(const AssetTable& assets, std::string soundDir);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -55,7 +56,9 @@ private:
     Mix_Chunk* Chunk(AudioClip clip);
     /// The clip's entry, emptied first when the handle now names another sound; SIZE_MAX for none. Loads nothing.
     size_t Slot(AudioClip clip);
-    [[nodiscard]] std::string PathOf(size_t index) const { return m_soundDir + m_chunkNames[index] + ".wav"; }
+    [[nodiscard]] std::string PathOf(size_t index) const {
+        return m_soundDir + m_chunkNames[index] + std::string(kSoundFiles.extension);
+    }
     [[nodiscard]] bool IsSounding(const Mix_Chunk* chunk) const;
     /// Frees every long clip but `keep` that no channel plays.
     void DropSilentLongClips(const Mix_Chunk* keep);

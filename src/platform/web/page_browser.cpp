@@ -2,6 +2,8 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include <cstdio>
+
 #include <emscripten.h>
 
 // Each call goes to the page's `snowlanePage` object (web/page.js), which knows the browser's interfaces and what
@@ -20,6 +22,10 @@ EM_JS(void, snowlane_page_copy_text, (const char* text), { Module.snowlanePage.c
 EM_JS(void, snowlane_page_open_tab, (const char* url), { Module.snowlanePage.openTab(UTF8ToString(url)); });
 EM_JS(void, snowlane_page_persist_files, (), { Module.snowlanePage.persistFiles(); });
 // clang-format on
+
+// The page calls this as it is hidden or left: what the game has written through the C library (a trace, a
+// recording) reaches the file system before the page may be gone.
+extern "C" EMSCRIPTEN_KEEPALIVE void snowlane_flush_files() { std::fflush(nullptr); }
 
 namespace snow {
 
