@@ -5,6 +5,7 @@
 
 #include "fake_browser.h"
 #include "platform/sdl/offscreen_scene.h"
+#include "platform/web/page_services.h"
 #include "platform/web/web_device.h"
 #include "support/case_name.h"
 
@@ -63,6 +64,25 @@ INSTANTIATE_TEST_SUITE_P(States, WebDeviceReachability,
                                          ReachCase{{"BrowserOffline"}, false, true, false},
                                          ReachCase{{"PlayingOffline"}, true, false, false},
                                          ReachCase{{"Neither"}, false, false, false}), CaseName());
+
+TEST(PageServices, StandInForTheDesktopsWhileTheyLiveAndLeaveTheEnginesOwnAfter) {
+    OffscreenScene s;
+    ASSERT_TRUE(s.MustLoad(kScene));
+    Engine& engine = s.GetEngine();
+    FakeBrowser browser;
+    {
+        PageServices page(engine, s.Dir(), s.Pictures().Renderer(), browser);
+        EXPECT_EQ(&engine.GetDevice(), &page.Device());
+        engine.GetDevice().OpenUrl("https://example.org/store");
+        engine.GetShareSheet().Share(ShareRequest().SetText("https://example.org/store"));
+        EXPECT_EQ(browser.calls, (std::vector<std::string>{"tab https://example.org/store",
+                                                           "copy https://example.org/store"}));
+    }
+    EXPECT_EQ(&engine.GetShareSheet(), &engine.GetRecordingShareSheet());
+    browser.calls.clear();
+    engine.GetDevice().OpenUrl("https://example.org/other");
+    EXPECT_TRUE(browser.calls.empty()) << "the page's device is gone with them";
+}
 
 } // namespace
 } // namespace snow::test
