@@ -183,6 +183,38 @@
     copyText: copyText,
     openTab: function (url) { window.open(url, '_blank', 'noopener'); },
     persistFiles: writeSaves,
+    // A music track decoded by the browser, off the page's thread, into mono 16-bit samples at the mixer's rate.
+    // A track it cannot decode (a browser without Vorbis) is read by the game itself.
+    decodeSound: function (ticket, path, rate) {
+      var fail = function () { Module._snowlane_sound_read(ticket, -1); };
+      var bytes;
+      var context;
+      try {
+        bytes = FS.readFile(path);
+        context = new OfflineAudioContext(1, 1, rate);
+      } catch (e) {
+        setTimeout(fail, 0);
+        return;
+      }
+      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      context.decodeAudioData(copy).then(function (sound) {
+        var n = sound.length;
+        var mono = new Float32Array(n);
+        for (var c = 0; c < sound.numberOfChannels; c++) {
+          var data = sound.getChannelData(c);
+          for (var i = 0; i < n; i++) {
+            mono[i] += data[i] / sound.numberOfChannels;
+          }
+        }
+        var at = Module._snowlane_sound_samples(n) >> 1;
+        var out = HEAP16.subarray(at, at + n); // after the call: the heap may have grown
+        for (var j = 0; j < n; j++) {
+          var v = Math.round(mono[j] * 32767);
+          out[j] = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+        }
+        Module._snowlane_sound_read(ticket, n);
+      }, fail);
+    },
     storage: storage,
     showNotice: showNotice,
     flushFiles: flushFiles,

@@ -13,11 +13,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 import puppeteer from 'puppeteer-core';
 
 import { StaticServer } from './static_server.mjs';
-import { screenPoint, Layout, pixelAt, looksLike, differs } from './screen.mjs';
+import { Layout, pixelAt, looksLike, differs } from './screen.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = path.resolve(process.env.SNOWLANE_WEB_DIR ?? path.join(here, '..', '..', 'build-web'));
@@ -39,6 +40,7 @@ function chromiumPath() {
 const PLAY = { x: 0, y: 40 };
 const STORE = { x: 0, y: -90 };
 const UNLOCK_ALL = { x: 0, y: -240 };
+const SKIP = { x: 280, y: 450 };
 const GREEN_BUTTON = { r: 70, g: 170, b: 80 };
 const BLUE_BUTTON = { r: 50, g: 120, b: 200 };
 
@@ -95,25 +97,35 @@ async function layoutOf(page, size) {
   return new Layout(box, size.deviceScaleFactor);
 }
 
-async function screenshot(page) {
-  return page.screenshot({ type: 'png', encoding: 'binary', captureBeyondViewport: false });
+/// The colours of the screen at virtual points, from one small screenshot around them.
+async function colours(page, size, points) {
+  const layout = await layoutOf(page, size);
+  const css = points.map((p) => layout.cssPoint(p));
+  const margin = 3;
+  const left = Math.floor(Math.min(...css.map((p) => p.x)) - margin);
+  const top = Math.floor(Math.min(...css.map((p) => p.y)) - margin);
+  const clip = {
+    x: left, y: top,
+    width: Math.ceil(Math.max(...css.map((p) => p.x)) + margin) - left,
+    height: Math.ceil(Math.max(...css.map((p) => p.y)) + margin) - top,
+  };
+  const shot = await page.screenshot({ type: 'png', clip, captureBeyondViewport: false });
+  const k = size.deviceScaleFactor;
+  return css.map((p) => pixelAt(shot, { x: Math.round((p.x - left) * k), y: Math.round((p.y - top) * k) }));
 }
 
 /// Waits for the title's two buttons in their colours; the milliseconds from navigation to the frame seen.
 async function waitForTitle(page, size, timeoutMs = 20000) {
   const start = Date.now();
   for (;;) {
-    const layout = await layoutOf(page, size);
-    const shot = await screenshot(page);
-    const seenAt = await page.evaluate(() => performance.now());
-    if (looksLike(pixelAt(shot, layout.devicePoint(PLAY)), GREEN_BUTTON) &&
-        looksLike(pixelAt(shot, layout.devicePoint(STORE)), BLUE_BUTTON)) {
-      return seenAt;
+    const [play, store] = await colours(page, size, [PLAY, STORE]);
+    if (looksLike(play, GREEN_BUTTON) && looksLike(store, BLUE_BUTTON)) {
+      return page.evaluate(() => performance.now());
     }
     if (Date.now() - start > timeoutMs) {
       throw new Error('the title did not come up; the page said:\n' + page.log.join('\n'));
     }
-    await new Promise((r) => setTimeout(r, 20));
+    await new Promise((r) => setTimeout(r, 10));
   }
 }
 
@@ -139,6 +151,15 @@ async function navigations(page) {
   return trace.split('\n').filter((l) => l.includes('"ev":"nav"')).map((l) => JSON.parse(l));
 }
 
+/// Hides or shows the tab as far as the page can tell, as switching tabs or apps does.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 async function waitFor(what, check, timeoutMs = 15000) {
   const start = Date.now();
   for (;;) {
@@ -161,6 +182,21 @@ async function shoot(page, name) {
 }
 
 const figures = [];
+
+test('the first visit downloads at most 2.5 MB gzipped: every file the offline copy lists', () => {
+  const worker = fs.readFileSync(path.join(webDir, 'service-worker.js'), 'utf8');
+  const listed = [...worker.matchAll(/'\.\/([^']+)'/g)].map((m) => m[1]);
+  assert.ok(listed.includes('index.wasm') && listed.includes('index.data'), 'the worker lists the game itself');
+  let total = 0;
+  const parts = [];
+  for (const file of listed) {
+    const bytes = zlib.gzipSync(fs.readFileSync(path.join(webDir, file)), { level: 9 }).length;
+    total += bytes;
+    parts.push(`${file} ${(bytes / 1024).toFixed(0)} KiB`);
+  }
+  figures.push(`first visit ${(total / 1e6).toFixed(2)} MB gzipped (${parts.join(', ')})`);
+  assert.ok(total <= 2.5e6, `${total} bytes gzipped`);
+});
 
 for (const size of SIZES) {
   describe(size.name, () => {
@@ -206,30 +242,26 @@ for (const size of SIZES) {
     test('a touch on Play starts the intro, and one on Store opens the store', async () => {
       for (const [button, screen] of [[PLAY, 'Cinimatics'], [STORE, 'StoreScene']]) {
         const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
-        const before = await screenshot(page);
+        const [before] = await colours(page, size, [button]);
         await touch(page, size, button);
         const pushed = await waitFor(`${screen} on the screen stack`, async () =>
           (await navigations(page)).find((n) => n.op === 'push' && n.stack.at(-1) === screen));
         assert.ok(pushed);
-        const layout = await layoutOf(page, size);
-        await waitFor('the screen to change', async () =>
-          differs(pixelAt(before, layout.devicePoint(button)), pixelAt(await screenshot(page), layout.devicePoint(button))));
+        await waitFor('the screen to change', async () => differs(before, (await colours(page, size, [button]))[0]));
         await shoot(page, `${screen}-${size.width}x${size.height}@${size.deviceScaleFactor}`);
         await page.close();
       }
     });
 
     test('a purchase in the store survives a reload made right after it', async () => {
-      const { page } = await openTitle(browser, size);
+      const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
       await touch(page, size, STORE);
-      await waitFor('the store', async () => {
-        const prefs = await readFile(page, PREFS);
-        const layout = await layoutOf(page, size);
-        return !looksLike(pixelAt(await screenshot(page), layout.devicePoint(PLAY)), GREEN_BUTTON) && prefs !== undefined;
+      await waitFor('the store', async () => (await navigations(page)).at(-1)?.stack.at(-1) === 'StoreScene');
+      await waitFor('the unlock saved', async () => {
+        // The store's buttons slide in: touched until the unlock is in the preferences.
+        await touch(page, size, UNLOCK_ALL);
+        return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
       });
-      await new Promise((r) => setTimeout(r, 700)); // the store's buttons slide in
-      await touch(page, size, UNLOCK_ALL);
-      await waitFor('the unlock saved', async () => JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1);
       // No waiting for the page to be hidden or left: the save was written through as it was made.
       await page.reload({ waitUntil: 'load' });
       await waitForTitle(page, size);
@@ -245,19 +277,45 @@ for (const size of SIZES) {
         return trace.includes('"ev":"end"') ? trace : null;
       }, 120000);
       const lines = frames.trim().split('\n').map((l) => JSON.parse(l));
-      assert.ok(lines.some((l) => l.ev === 'nav' && l.stack.includes('GamePlay')), 'the bot reached a run');
+      assert.ok(lines.some((l) => l.ev === 'nav' && l.stack.includes('MainMenuScene')), 'the bot reached a run');
       assert.ok(lines.at(-1).frame >= 1199, `the session ended at frame ${lines.at(-1).frame}`);
       await page.close();
     });
 
-    test('hiding the tab pauses a run, and the back gesture is the back key without leaving the page', async () => {
+    test('hiding the tab pauses a run as leaving the window does on the desktop', async () => {
+      const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
+      await touch(page, size, PLAY);
+      await waitFor('the intro', async () => (await navigations(page)).some((n) => n.stack.at(-1) === 'Cinimatics'));
+      // The intro's skip button comes in with it: touched until the run is on.
+      await waitFor('the run', async () => {
+        if ((await navigations(page)).some((n) => n.stack.at(-1) === 'MainMenuScene')) {
+          return true;
+        }
+        await touch(page, size, SKIP);
+        return false;
+      });
+      const clicks = async () => ((await readFile(page, TRACE)) ?? '').split('\n')
+        .filter((l) => l.includes('"ev":"click"') && l.includes('PauseButton')).length;
+      assert.equal(await clicks(), 0, 'not paused yet');
+      await setHidden(page, true);
+      await new Promise((r) => setTimeout(r, 300));
+      await setHidden(page, false);
+      await waitFor('the pause', async () => (await clicks()) === 1);
+      await shoot(page, `paused-${size.width}x${size.height}@${size.deviceScaleFactor}`);
+      await page.close();
+    });
+
+    test('the back gesture is the game\'s back key and never leaves the page', async () => {
       const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
       const url = page.url();
-      await touch(page, size, STORE);
-      await waitFor('the store', async () => (await navigations(page)).some((n) => n.stack.at(-1) === 'StoreScene'));
-      await page.goBack();
-      await waitFor('back to the title', async () => (await navigations(page)).at(-1).stack.at(-1) === 'StartScene');
-      assert.equal(page.url(), url, 'still on the game');
+      for (let round = 0; round < 2; round++) {
+        await touch(page, size, STORE);
+        await waitFor('the store', async () => (await navigations(page)).at(-1)?.stack.at(-1) === 'StoreScene');
+        await page.goBack();
+        await waitFor('back to the title', async () => (await navigations(page)).at(-1).stack.at(-1) === 'StartScene');
+        assert.equal(page.url(), url, 'still on the game');
+        await waitForTitle(page, size);
+      }
       await page.close();
     });
 
@@ -274,9 +332,10 @@ for (const size of SIZES) {
       assert.equal(notice.hidden, false);
       assert.match(notice.text, /keeps no saves/);
       await touch(page, size, STORE);
-      await new Promise((r) => setTimeout(r, 800));
-      await touch(page, size, UNLOCK_ALL);
-      await waitFor('the unlock kept in memory', async () => JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1);
+      await waitFor('the unlock kept in memory', async () => {
+        await touch(page, size, UNLOCK_ALL);
+        return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
+      });
       assert.equal(await page.evaluate(() => Module.snowlanePage.storage.failed), 0, 'no write tried after the refusal');
       await page.close();
     });

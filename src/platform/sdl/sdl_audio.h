@@ -14,6 +14,16 @@ namespace snow {
 
 class AssetTable;
 
+/// Reads a music track's file into samples away from the frame, where the platform can (a browser decodes
+/// compressed sound on a thread of its own); the decoding in the mixer would hold the frame for tens of
+/// milliseconds. The samples come back through `SdlAudio::ClipRead` on a later frame.
+class LongClipReader {
+public:
+    virtual ~LongClipReader() = default;
+    /// Starts reading the file at `path` as mono 16-bit samples at `rate` Hz.
+    virtual void Read(uint32_t ticket, const std::string& path, int rate) = 0;
+};
+
 /// Plays the engine's audio requests on SDL_mixer. Each source that plays its own clip gets a channel of its own,
 /// kept until the source goes away; one-shots take any free channel among the rest. A source's volume reaches
 /// whatever still sounds on its channels.
@@ -46,6 +56,15 @@ public:
     /// The channel kept for a source's own clip, or -1 when it has none yet.
     [[nodiscard]] int ChannelOf(const AudioSource& source) const;
 
+    /// Music tracks are read by `reader` from now on (none: in the mixer, as the track starts). A source told to
+    /// play a track still being read starts when it has come, unless it was stopped or went away meanwhile.
+    void SetLongClipReader(LongClipReader* reader) { m_reader = reader; }
+    /// The samples of the read `ticket` (mono, 16 bits, at the mixer's rate); `ok` false when the reader could not
+    /// read the file, which is then read in the mixer after all. A read that is no longer wanted is dropped.
+    void ClipRead(uint32_t ticket, const int16_t* samples, size_t count, bool ok);
+    /// Whether a source waits for its track to be read.
+    [[nodiscard]] bool IsWaiting(const AudioSource& source) const { return m_waiting.contains(&source); }
+
 private:
     struct ChannelUse {
         const AudioSource* owner = nullptr;
@@ -54,6 +73,8 @@ private:
     };
 
     Mix_Chunk* Chunk(AudioClip clip);
+    /// Reads the clip's file in the mixer; false when it cannot.
+    bool LoadNow(size_t index);
     /// The clip's entry, emptied first when the handle now names another sound; SIZE_MAX for none. Loads nothing.
     size_t Slot(AudioClip clip);
     [[nodiscard]] std::string PathOf(size_t index) const {
@@ -75,6 +96,14 @@ private:
     std::vector<std::string> m_chunkNames;
     std::vector<bool> m_tried;
     std::vector<bool> m_long; ///< read on first play, not at loading, and freed while silent
+    std::vector<uint32_t> m_reading; ///< the ticket of a read under way for the clip, 0 for none
+    LongClipReader* m_reader = nullptr;
+    uint32_t m_lastTicket = 0;
+    struct Waiting {
+        AudioSource* source = nullptr;
+        size_t clip = 0;
+    };
+    std::unordered_map<const AudioSource*, Waiting> m_waiting; ///< sources to start once their track is read
     std::unordered_map<const AudioSource*, int> m_sourceChannels;
     std::vector<ChannelUse> m_channels;
     std::vector<int> m_freeSourceChannels;

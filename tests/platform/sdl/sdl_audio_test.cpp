@@ -138,6 +138,64 @@ TEST_F(SdlMixer, AMusicTrackIsReadWhenItPlaysAndLetGoOnceAnotherStartsWhileItIsS
     EXPECT_TRUE(m_audio->IsLoaded(blip)) << "effects are never let go";
 }
 
+/// Keeps the reads asked for; the test hands back their samples when it chooses.
+struct HeldReads final : LongClipReader {
+    struct Asked {
+        uint32_t ticket;
+        std::string path;
+        int rate;
+    };
+    void Read(uint32_t ticket, const std::string& path, int rate) override { reads.push_back({ticket, path, rate}); }
+    std::vector<Asked> reads;
+};
+
+TEST_F(SdlMixer, ATrackReadAwayFromTheFrameStartsWhenItComesUnlessItsSourceWasStopped) {
+    const AssetTable& assets = m_scene->GetEngine().GetAssets();
+    const AudioClip tuneClip = assets.FindClip("tune");
+    auto* tune = m_scene->Get<AudioSource>("Tune");
+    auto* song = m_scene->Get<AudioSource>("Song");
+    HeldReads reader;
+    m_audio->SetLongClipReader(&reader);
+
+    tune->Play();
+    ASSERT_EQ(reader.reads.size(), 1u) << "the track goes to the reader, not into the mixer";
+    EXPECT_EQ(reader.reads[0].rate, 22050) << "read in the mixer's own format";
+    EXPECT_NE(reader.reads[0].path.find("tune"), std::string::npos);
+    EXPECT_FALSE(m_audio->IsLoaded(tuneClip));
+    EXPECT_FALSE(m_audio->IsPlaying(*tune));
+    EXPECT_TRUE(m_audio->IsWaiting(*tune));
+    tune->Play();
+    EXPECT_EQ(reader.reads.size(), 1u) << "asked once while it is read";
+
+    const std::vector<int16_t> samples(22050 * 3, 1000);
+    m_audio->ClipRead(reader.reads[0].ticket, samples.data(), samples.size(), true);
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip));
+    EXPECT_TRUE(m_audio->IsPlaying(*tune)) << "started as soon as it came";
+    EXPECT_FALSE(m_audio->IsWaiting(*tune));
+    m_audio->ClipRead(reader.reads[0].ticket, samples.data(), samples.size(), true);
+    EXPECT_TRUE(m_audio->IsPlaying(*tune)) << "a ticket counts once";
+
+    song->Play();
+    ASSERT_EQ(reader.reads.size(), 2u);
+    song->Stop();
+    EXPECT_FALSE(m_audio->IsWaiting(*song));
+    m_audio->ClipRead(reader.reads[1].ticket, samples.data(), samples.size(), true);
+    EXPECT_FALSE(m_audio->IsPlaying(*song)) << "stopped before its track came: it stays silent";
+    EXPECT_TRUE(m_audio->IsLoaded(assets.FindClip("song")));
+}
+
+TEST_F(SdlMixer, ATrackTheReaderCannotReadIsReadInTheMixer) {
+    const AudioClip tuneClip = m_scene->GetEngine().GetAssets().FindClip("tune");
+    auto* tune = m_scene->Get<AudioSource>("Tune");
+    HeldReads reader;
+    m_audio->SetLongClipReader(&reader);
+    tune->Play();
+    ASSERT_EQ(reader.reads.size(), 1u);
+    m_audio->ClipRead(reader.reads[0].ticket, nullptr, 0, false);
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip));
+    EXPECT_TRUE(m_audio->IsPlaying(*tune));
+}
+
 TEST_F(SdlMixer, ASourcesVolumeReachesEverythingItStillPlays) {
     music->Play();
     other->Play();
