@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build bench bench-window sanitize fuzz crash-test package install-check clean
+.PHONY: play test deps build bench bench-window sanitize fuzz crash-test package install-check web web-serve clean
 
 deps:
 	@scripts/install-deps.sh
@@ -53,5 +53,22 @@ package: deps
 	cd build-package && cpack
 	@ls build-package/snowlane_*.deb
 
+# The browser build in build-web/: the SDL2 libraries are built once from Debian's sources into a cache outside
+# the tree (scripts/web-deps.sh), the sounds come from the desktop build's generator.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+web: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target snowlane_sounds
+	@prefix=$$(JOBS=$(JOBS) scripts/web-deps.sh --print-prefix) && \
+	export NODE_PATH=/usr/share/nodejs && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_WEB_PREFIX="$$prefix" \
+		-DSNOWLANE_WEB_SOUNDS="$(abspath $(BUILD))/assets/sounds" >/dev/null && \
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page to this machine only; to play on a phone, serve it on an address of your choosing yourself.
+web-serve: web
+	@echo "Serving $(WEB_BUILD) at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-package build-fuzz
+	rm -rf $(BUILD) $(WEB_BUILD) build-asan build-package build-fuzz

@@ -87,14 +87,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const AssetTable& assets, std
 }
 
 TextureCache::~TextureCache() {
-    {
-        std::lock_guard<std::mutex> lock(m_resizeMutex);
-        m_resizeStop = true;
-    }
-    m_resizeWake.notify_all();
-    for (std::thread& t : m_workers) {
-        t.join();
-    }
+    m_work.Stop();
     for (ResizeJob& job : m_resizeDone) {
         SDL_FreeSurface(job.surface);
     }
@@ -167,6 +160,11 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         return nullptr;
     }
     SpriteEntry& e = *slot;
+    if (e.background && m_deferMissing && !m_work.Threaded()) {
+        // Without threads its queued load has not begun: it joins this frame's missing ones, within the budget.
+        e.background = false;
+        e.tried = false;
+    }
     if (!e.tried && m_deferMissing) {
         if (std::find(m_missing.begin(), m_missing.end(), sprite) == m_missing.end()) {
             m_missing.push_back(sprite);
@@ -290,6 +288,22 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
             jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
         }
     }
+    if (!m_work.Threaded()) {
+        // No threads (the browser build): one after another on this one. Those after a progress that says stop
+        // load on first use, as below.
+        bool carryOn = true;
+        size_t done = 0;
+        for (Job& job : jobs) {
+            if (carryOn) {
+                job.raster = Rasterise(job.path);
+                Install(*job.entry, job.raster);
+                carryOn = !progress || progress(++done);
+            } else {
+                job.entry->tried = false;
+            }
+        }
+        return carryOn;
+    }
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;
@@ -376,7 +390,32 @@ void TextureCache::LoadMissing() {
             e.leftFrame = m_frame;
         }
     }
-    LoadSprites(TakeMissing(), nullptr);
+    if (m_work.Threaded()) {
+        LoadSprites(TakeMissing(), nullptr);
+        return;
+    }
+    // On one thread as many as the frame's budget allows; the rest are missed again by the next frame.
+    StartFrameBudget();
+    const std::vector<Sprite> missing = TakeMissing();
+    size_t loaded = 0;
+    LoadSprites(missing, [this, &loaded](size_t done) {
+        loaded = done;
+        return m_budget.Left();
+    });
+    m_missedNow = missing.size() - loaded;
+}
+
+void TextureCache::StartFrameBudget() {
+    if (m_budgetFrame != m_frame) {
+        m_budgetFrame = m_frame;
+        m_budget.Start();
+    }
+}
+
+void TextureCache::RunOnOneThread(FrameBudget budget) {
+    m_work.Stop();
+    m_work.SetThreaded(false);
+    m_budget = std::move(budget);
 }
 
 bool TextureCache::IsOpaque(Sprite sprite) const {
@@ -457,7 +496,6 @@ SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int h
         SDL_FreeSurface(loaded);
         loaded = exact;
     }
-    SDL_TLSCleanup();
     return loaded;
 }
 
@@ -490,14 +528,9 @@ void TextureCache::QueueResizes() {
 void TextureCache::Queue(ResizeJob job, size_t workers) {
     {
         std::lock_guard<std::mutex> lock(m_resizeMutex);
-        // Taken from the back: the first asked for is put in front.
-        m_resizeQueue.insert(m_resizeQueue.begin(), std::move(job));
         ++m_resizesOut;
     }
-    while (m_workers.size() < workers) {
-        m_workers.emplace_back([this] { ResizerLoop(); });
-    }
-    m_resizeWake.notify_one();
+    m_work.Post([this, job = std::move(job)]() mutable { Make(std::move(job)); }, workers);
 }
 
 void TextureCache::LoadInBackground(const std::vector<Sprite>& sprites) {
@@ -529,32 +562,31 @@ std::vector<Sprite> TextureCache::TakeMissing() {
     return out;
 }
 
-void TextureCache::ResizerLoop() {
-    std::unique_lock<std::mutex> lock(m_resizeMutex);
-    while (true) {
-        m_resizeWake.wait(lock, [&] { return m_resizeStop || !m_resizeQueue.empty(); });
-        if (m_resizeStop) {
-            return;
-        }
-        ResizeJob job = std::move(m_resizeQueue.back());
-        m_resizeQueue.pop_back();
-        lock.unlock();
-        if (job.width > 0) {
-            job.surface = RasteriseAt(job.path, job.width, job.height);
-        } else {
-            Raster r = Rasterise(job.path);
-            job.surface = r.surface;
-            job.opaque = r.opaque;
-            job.error = std::move(r.error);
-            SDL_TLSCleanup();
-        }
-        lock.lock();
-        m_resizeDone.push_back(std::move(job));
-        m_resizeWake.notify_all();
+void TextureCache::Make(ResizeJob job) {
+    if (job.width > 0) {
+        job.surface = RasteriseAt(job.path, job.width, job.height);
+    } else {
+        Raster r = Rasterise(job.path);
+        job.surface = r.surface;
+        job.opaque = r.opaque;
+        job.error = std::move(r.error);
     }
+    if (m_work.Threaded()) {
+        // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
+        SDL_TLSCleanup();
+    }
+    std::lock_guard<std::mutex> lock(m_resizeMutex);
+    m_resizeDone.push_back(std::move(job));
+    m_resizeWake.notify_all();
 }
 
 void TextureCache::InstallResizes(bool wait) {
+    if (wait) {
+        m_work.RunAll();
+    } else if (!m_work.Threaded()) {
+        StartFrameBudget();
+        m_work.RunWithin(m_budget);
+    }
     std::vector<ResizeJob> done;
     {
         std::unique_lock<std::mutex> lock(m_resizeMutex);
@@ -732,6 +764,8 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
 void TextureCache::EndFrame() {
     QueueResizes();
     InstallResizes(false);
+    m_missedLastFrame = m_missedNow;
+    m_missedNow = 0;
     ++m_frame;
     for (SpriteEntry& e : m_sprites) {
         if (e.texture && e.drawn && !e.resizing &&

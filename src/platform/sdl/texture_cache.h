@@ -13,6 +13,7 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
+#include "platform/work_queue.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -112,6 +113,15 @@ public:
     [[nodiscard]] size_t TextPicturesCached() const { return m_texts.size(); }
     [[nodiscard]] bool HasFonts();
 
+    /// Makes every picture on the game's thread, as a build without threads does: the loads that frames ask for
+    /// and the background ones go on only for as long as `budget` lasts each frame (at least one a frame), so that
+    /// no frame waits for a whole screen of pictures. Call before anything is loaded.
+    void RunOnOneThread(FrameBudget budget);
+    /// How many pictures the last frame wanted and went without, its budget spent (on one thread only).
+    [[nodiscard]] size_t MissedLastFrame() const { return m_missedLastFrame; }
+    /// The milliseconds a frame may give to pictures where there are no threads to make them on.
+    static constexpr double kOneThreadBudgetMs = 8.0;
+
 private:
     struct SpriteEntry {
         std::string name;
@@ -200,7 +210,10 @@ private:
     void QueueResizes();
     void Queue(ResizeJob job, size_t workers);
     void InstallResizes(bool wait);
-    void ResizerLoop();
+    /// Rasterises a queued picture (on a worker, or on this thread without threads) and hands it in.
+    void Make(ResizeJob job);
+    /// Begins this frame's budget for pictures at its first picture work.
+    void StartFrameBudget();
     void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
     [[nodiscard]] static bool IsLarge(const SpriteEntry& e);
@@ -219,17 +232,20 @@ private:
     uint64_t m_textsMade = 0;
     mutable uint64_t m_serials = 0;
 
-    std::vector<std::thread> m_workers;
     bool m_deferMissing = false;
     mutable std::vector<Sprite> m_missing;
     std::mutex m_resizeMutex;
     std::condition_variable m_resizeWake;
-    std::vector<ResizeJob> m_resizeQueue;
     std::vector<ResizeJob> m_resizeDone;
     size_t m_resizesOut = 0; ///< queued or being made, not yet put in
-    bool m_resizeStop = false;
     bool m_fontWarned = false;
     bool m_bakeTints = true;
+    FrameBudget m_budget{kOneThreadBudgetMs};
+    uint64_t m_budgetFrame = ~uint64_t{0};
+    size_t m_missedNow = 0;
+    size_t m_missedLastFrame = 0;
+    /// Last, so that it goes first: its jobs use the members above.
+    WorkQueue m_work;
 };
 
 } // namespace snow

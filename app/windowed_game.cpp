@@ -1,0 +1,269 @@
+#include "windowed_game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "boot_screen.h"
+#include "game_session.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/texture_cache.h"
+#include "screens/start_screen.h"
+
+namespace snow {
+
+namespace {
+
+using SteadyClock = WindowedGame::SteadyClock;
+
+double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// A loading-screen frame in a loop that is not its own loads sounds for this long, so that the page stays smooth.
+constexpr double kBootFrameLoadMs = 8.0;
+
+struct Summary {
+    double avg = 0.0;
+    double p50 = 0.0;
+    double p99 = 0.0;
+};
+
+Summary Summarise(std::vector<double> ms) {
+    Summary s;
+    if (ms.empty()) {
+        return s;
+    }
+    std::sort(ms.begin(), ms.end());
+    double total = 0.0;
+    for (double v : ms) {
+        total += v;
+    }
+    const size_t n = ms.size();
+    auto pct = [&](double p) { return ms[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))]; };
+    s.avg = total / static_cast<double>(n);
+    s.p50 = pct(0.50);
+    s.p99 = pct(0.99);
+    return s;
+}
+
+/// The first frame loads just the pictures it shows (the renderer gathers what a frame lacks and makes it on every
+/// core); every other picture loads behind the frames that follow, so that the title is up without waiting for the
+/// store's or the run's pictures.
+void FirstFrame(GameSession& session, TextureCache& textures, float dt) {
+    session.Frame(dt);
+    Engine& engine = session.GetEngine();
+    std::vector<Sprite> rest;
+    rest.reserve(engine.GetAssets().Sprites().size());
+    for (size_t i = 0; i < engine.GetAssets().Sprites().size(); ++i) {
+        rest.push_back(Sprite{static_cast<int32_t>(i)});
+    }
+    textures.LoadInBackground(rest);
+}
+
+/// Whether the frame just drawn shows the title screen.
+bool TitleShown(Engine& engine) {
+    const StartScreen* title = engine.GetScene().FindFirst<StartScreen>();
+    return title && title->Object().ActiveInHierarchy();
+}
+
+} // namespace
+
+void WindowedGame::FrameStats::Print(const std::string& renderer) const {
+    const Summary all = Summarise(frameMs);
+    const Summary run = Summarise(runFrameMs);
+    const size_t n = frameMs.size();
+    std::printf("fps-report: renderer=%s pacing=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
+                "first_present_ms=%.1f first_game_frame_ms=%.1f title_ms=%.1f run_frames=%zu run_avg_ms=%.3f "
+                "run_p99_ms=%.3f\n",
+                renderer.c_str(), pacing.c_str(), n, all.avg, all.p50, all.p99,
+                loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs,
+                titleMs, runFrameMs.size(), run.avg, run.p99);
+    std::fflush(stdout);
+}
+
+WindowedGame::WindowedGame(const Options& options, SteadyClock::time_point start)
+    : m_options(options), m_start(start), m_console(options.verbose) {}
+
+WindowedGame::~WindowedGame() {
+    if (m_session) {
+        Finish();
+    }
+}
+
+std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
+    const Options& o = m_options;
+    if (int code = OpenRunInputs(o, m_inputs); code != 0) {
+        return code;
+    }
+    m_library = std::make_unique<SdlLibrary>(SdlLibrary::Video | SdlLibrary::Audio | SdlLibrary::Controllers);
+    if (!m_library->Ok()) {
+        std::fprintf(stderr, "snowlane: no window can be opened here (%s); run with --headless instead\n",
+                     m_library->Error().c_str());
+        return 1;
+    }
+    settings.vsync = o.vsync;
+    settings.width = o.windowWidth;
+    settings.height = o.windowHeight;
+    m_window = std::make_unique<SdlWindow>(settings);
+    if (!m_window->Ok()) {
+        std::fprintf(stderr, "snowlane: %s; run with --headless instead\n", m_window->Error().c_str());
+        return 1;
+    }
+
+    Log::AddSink(&m_console);
+    m_consoleAdded = true;
+    Log::Info("renderer: " + m_window->RendererName() + " (" + m_window->RendererReason() + ")");
+    SessionConfig sc = SessionConfigFor(o, m_inputs, static_cast<uint64_t>(m_start.time_since_epoch().count()));
+    m_session = std::make_unique<GameSession>(sc);
+    BeginRecording(m_inputs, *m_session, sc.seed);
+    Engine& engine = m_session->GetEngine();
+
+    const std::string spriteDir = engine.Config().assetsDir + "/sprites";
+    m_window->SetIcon(spriteDir + "/snowflake_mark.svg");
+    m_textures = std::make_unique<TextureCache>(m_window->Renderer(), engine.GetAssets(), spriteDir);
+    m_boot = std::make_unique<BootScreen>(*m_window, engine.Config().assetsDir);
+    if (const auto shown = m_boot->FirstShown()) {
+        m_stats.firstPresentMs = MillisecondsBetween(m_start, *shown);
+    }
+
+    m_renderer = std::make_unique<SdlRenderer>(m_window->Renderer(), *m_textures);
+    m_audio = std::make_unique<SdlAudio>(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
+    m_input = std::make_unique<SdlInput>(m_window->Window());
+    m_device = std::make_unique<SdlDevice>(engine, sc.dataDir, *m_renderer);
+    m_device->networkReachable = sc.online;
+    // Backends go in before the scene loads: sources that play as they are enabled reach the mixer.
+    m_sound = m_library->HasAudio() && m_audio->Open();
+    if (!m_sound) {
+        Log::Warning("no sound: " + (m_library->HasAudio() ? m_audio->Error() : std::string("SDL has no audio here")) +
+                     "; the game plays silently");
+    }
+    engine.SetAudio(m_sound ? m_audio.get() : nullptr);
+    engine.SetRenderer(m_renderer.get());
+    engine.SetSpritePixels(m_textures.get());
+    engine.SetDevice(m_device.get());
+
+    if (!m_session->Load()) {
+        std::fprintf(stderr, "snowlane: %s\n", m_session->LoadError().c_str());
+        m_code = 1;
+        return Finish();
+    }
+    if (bootNow) {
+        // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.
+        if (!m_boot->Run(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets())) {
+            return Finish();
+        }
+        Started();
+    }
+    return std::nullopt;
+}
+
+size_t WindowedGame::PicturesMissed() const { return m_textures ? m_textures->MissedLastFrame() : 0; }
+
+Scene& WindowedGame::SceneOf(GameSession& session) { return session.GetEngine().GetScene(); }
+
+void WindowedGame::Started() {
+    m_console.OnLog(LogLevel::Info, m_boot->Summary());
+    m_boot.reset();
+    m_session->SetScript(std::move(m_inputs.commands));
+    m_session->SetShotHandler([device = m_device.get()](const std::string& file) {
+        device->RequestShot(file);
+        return true;
+    });
+    m_frameBudgetMs = 1000.0 / static_cast<double>(m_window->RefreshRate());
+    m_pace = m_options.vsync && !m_window->VsyncActive();
+    m_stats.pacing = m_window->VsyncActive() ? "vsync" : m_pace ? "sleep" : "none";
+    m_last = SteadyClock::now();
+    m_loopStart = m_last;
+}
+
+bool WindowedGame::Frame() {
+    Engine& engine = m_session->GetEngine();
+    if (m_boot) {
+        switch (m_boot->Advance(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets(), kBootFrameLoadMs)) {
+        case BootScreen::Step::Loading:
+        case BootScreen::Step::Waiting:
+            return true;
+        case BootScreen::Step::Closed:
+            return false;
+        case BootScreen::Step::Done:
+            Started();
+            return true;
+        }
+    }
+    const Options& o = m_options;
+    const SteadyClock::time_point frameStart = SteadyClock::now();
+    const double elapsed = m_frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(m_last, frameStart);
+    m_last = frameStart;
+    if (!m_input->Poll(engine.GetInput())) {
+        return false;
+    }
+    if (engine.GetInput().KeyDown(Key::F11)) {
+        m_window->ToggleFullscreen();
+    }
+    if (m_frames == 0) {
+        FirstFrame(*m_session, *m_textures, static_cast<float>(elapsed / 1000.0));
+    } else {
+        m_session->Frame(static_cast<float>(elapsed / 1000.0));
+    }
+    m_device->FlushCaptures();
+    m_window->Present();
+    ++m_frames;
+    const SteadyClock::time_point frameEnd = SteadyClock::now();
+    const double frameMs = MillisecondsBetween(frameStart, frameEnd);
+    if (m_frames == 1) {
+        m_stats.firstGameFrameMs = MillisecondsBetween(m_start, frameEnd);
+        m_loopStart = frameEnd;
+    } else {
+        m_stats.loopMs = MillisecondsBetween(m_loopStart, frameEnd);
+        m_stats.frameMs.push_back(frameMs);
+    }
+    if (m_stats.titleMs < 0.0 && TitleShown(engine)) {
+        m_stats.titleMs = MillisecondsBetween(m_start, frameEnd);
+    }
+    const Autoplayer* bot = m_session->GetAutoplayer();
+    if (bot && bot->SteeredRun()) {
+        m_stats.runFrameMs.push_back(frameMs);
+    }
+    return !(m_session->Finished() || (o.frames && m_frames >= *o.frames) ||
+             (o.runFrames && static_cast<int64_t>(m_stats.runFrameMs.size()) >= *o.runFrames) ||
+             (o.seconds && m_session->Now() >= *o.seconds - 1e-6));
+}
+
+int WindowedGame::Finish() {
+    if (m_session) {
+        if (m_inputs.recorder) {
+            m_inputs.recorder->End(m_session->Now());
+        }
+        m_session->WriteEnd();
+        // The scene goes with the session; from here it must reach only the engine's own recording backends.
+        Engine& engine = m_session->GetEngine();
+        engine.SetAudio(nullptr);
+        engine.SetRenderer(nullptr);
+        engine.SetSpritePixels(nullptr);
+        engine.SetDevice(nullptr);
+    }
+    if (m_consoleAdded) {
+        Log::RemoveSink(&m_console);
+        m_consoleAdded = false;
+    }
+    m_device.reset();
+    m_input.reset();
+    m_audio.reset();
+    m_renderer.reset();
+    m_boot.reset();
+    m_textures.reset();
+    m_session.reset();
+    if (m_options.fpsReport && m_window) {
+        m_stats.Print(m_window->RendererName());
+    }
+    return m_code;
+}
+
+} // namespace snow
