@@ -54,21 +54,25 @@ package: deps
 	@ls build-package/snowlane_*.deb
 
 # The browser build in build-web/: the SDL2 libraries are built once from Debian's sources into a cache outside
-# the tree (scripts/web-deps.sh), the sounds come from the desktop build's generator.
+# the tree (scripts/web-deps.sh), the sounds come from the desktop build's generator and the icons from its
+# rasteriser.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
+WEB_HOST ?= 127.0.0.1
 web: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target snowlane_sounds
+	cmake --build $(BUILD) -j $(JOBS) --target snowlane_sounds snowlane_icon_png
 	@prefix=$$(JOBS=$(JOBS) scripts/web-deps.sh --print-prefix) && \
 	export NODE_PATH=/usr/share/nodejs && \
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_WEB_PREFIX="$$prefix" \
-		-DSNOWLANE_WEB_SOUNDS="$(abspath $(BUILD))/assets/sounds" >/dev/null && \
+		-DSNOWLANE_WEB_SOUNDS="$(abspath $(BUILD))/assets/sounds" \
+		-DSNOWLANE_WEB_ICON_TOOL="$(abspath $(BUILD))/packaging/snowlane_icon_png" >/dev/null && \
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves the page to this machine only; to play on a phone, serve it on an address of your choosing yourself.
+# Serves the page to this machine only, unless WEB_HOST names another address of this machine (WEB_HOST=0.0.0.0:
+# every one of them, for a phone on the same network); that is the player's choice, never the default.
 web-serve: web
-	@echo "Serving $(WEB_BUILD) at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	@echo "Serving $(WEB_BUILD) at http://$(WEB_HOST):$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD) build-asan build-package build-fuzz

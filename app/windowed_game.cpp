@@ -15,6 +15,12 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/texture_cache.h"
 #include "screens/start_screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#include "platform/web/page_services.h"
+#include "platform/web/page_sound_reader.h"
+#include "platform/web/web_device.h"
+#endif
 
 namespace snow {
 
@@ -136,7 +142,16 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
     m_renderer = std::make_unique<SdlRenderer>(m_window->Renderer(), *m_textures);
     m_audio = std::make_unique<SdlAudio>(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
     m_input = std::make_unique<SdlInput>(m_window->Window());
+#ifdef __EMSCRIPTEN__
+    // In a page the browser stands in for the desktop: its links, clipboard, share sheet, online state, storage
+    // and audio decoder.
+    Browser& page = *PageBrowser();
+    m_device = std::make_unique<WebDevice>(engine, sc.dataDir, *m_renderer, page);
+    m_page = std::make_unique<PageServices>(engine, page);
+    m_audio->SetLongClipReader(PageSoundReader(*m_audio));
+#else
     m_device = std::make_unique<SdlDevice>(engine, sc.dataDir, *m_renderer);
+#endif
     m_device->networkReachable = sc.online;
     // Backends go in before the scene loads: sources that play as they are enabled reach the mixer.
     m_sound = m_library->HasAudio() && m_audio->Open();
@@ -253,6 +268,9 @@ int WindowedGame::Finish() {
         Log::RemoveSink(&m_console);
         m_consoleAdded = false;
     }
+#ifdef __EMSCRIPTEN__
+    m_page.reset();
+#endif
     m_device.reset();
     m_input.reset();
     m_audio.reset();

@@ -15,6 +15,7 @@ namespace snow {
 
 class BootScreen;
 class GameSession;
+class PageServices;
 class Scene;
 class SdlAudio;
 class SdlDevice;
@@ -94,6 +95,9 @@ private:
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<SdlInput> m_input;
     std::unique_ptr<SdlDevice> m_device;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<PageServices> m_page;
+#endif
     bool m_sound = false;
     int m_code = 0;
     double m_frameBudgetMs = 1000.0 / 60.0;

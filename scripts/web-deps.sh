@@ -43,7 +43,8 @@ apt_retry() {
 }
 
 install_tools() {
-  local want=(emscripten dpkg-dev cmake make python3 nodejs)
+  # vorbis-tools and python3-fonttools make the page's small sounds and fonts.
+  local want=(emscripten dpkg-dev cmake make python3 nodejs vorbis-tools python3-fonttools)
   local missing=() p
   for p in "${want[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,4 +1,4 @@
-// The page around the game: arguments from the address, the saves in the browser's storage, the browser's
+// The page around the game: the saves in the browser's storage, the browser's
 // services the game asks for (through Module.snowlanePage), pausing when the tab is hidden, the back gesture as the
 // game's back key, sound on the first touch, and the offline copy. Runs before the game's own script.
 (function () {
@@ -19,24 +19,8 @@
     noticeTimer = setTimeout(function () { notice.hidden = true; }, 6000);
   }
 
-  // ?autoplay&frames=1200 becomes --autoplay --frames 1200: the page takes the game's own options.
-  function argumentsFrom(search) {
-    var out = [];
-    new URLSearchParams(search).forEach(function (value, key) {
-      out.push('--' + key);
-      if (value !== '') {
-        out.push(value);
-      }
-    });
-    return out;
-  }
-
   var canvas = document.getElementById('canvas');
   Module.canvas = canvas;
-  Module.arguments = argumentsFrom(location.search);
-  if (!Module.arguments.includes('--data-dir')) {
-    Module.arguments.push('--data-dir', SAVES + '/snowlane');
-  }
   // A finger on the canvas is the game's: no long-press menu over it.
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   canvas.addEventListener('webglcontextlost', function (e) {
@@ -83,6 +67,8 @@
   }
 
   function mountSaves() {
+    // The game keeps its data folder under XDG_DATA_HOME, as on the desktop.
+    ENV.XDG_DATA_HOME = SAVES;
     FS.mkdir(SAVES);
     var idb = null;
     try {

@@ -35,14 +35,17 @@ function chromiumPath() {
   }
 }
 
-// The places of the title's and the store's buttons, in the game's virtual units (720 x 1280, origin at the centre,
-// y up), and the colours they are drawn in.
-const PLAY = { x: 0, y: 40 };
-const STORE = { x: 0, y: -90 };
+// Places on the title's, the store's and the run's buttons, in the game's virtual units (720 x 1280, origin at the
+// centre, y up), beside their labels, and the colours they are drawn in there.
+const PLAY = { x: -140, y: 40 };
+const STORE = { x: -140, y: -90 };
 const UNLOCK_ALL = { x: 0, y: -240 };
+const SETTINGS = { x: -240, y: -255 };
 const SKIP = { x: 280, y: 450 };
-const GREEN_BUTTON = { r: 70, g: 170, b: 80 };
-const BLUE_BUTTON = { r: 50, g: 120, b: 200 };
+const RESUME = { x: 150, y: 90 };
+const RESTART = { x: 150, y: -60 };
+const GREEN_BUTTON = { r: 84, g: 192, b: 100 };
+const BLUE_BUTTON = { r: 57, g: 148, b: 229 };
 
 const SIZES = [
   { name: 'phone 390 x 844 at 3', width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -50,7 +53,33 @@ const SIZES = [
 ];
 
 const PREFS = '/saves/snowlane/prefs.json';
-const TRACE = '/tmp/snowlane-trace.jsonl';
+
+// The game's screens as the page's frame probe reports them (the game's own numbers for them).
+const SCREEN = { run: 0, title: 5, store: 6, settings: 7, intro: 9 };
+
+/// Follows the game's frames from the page's first script on: the screen each frame showed, and how many there were.
+async function followFrames(page) {
+  await page.evaluateOnNewDocument(() => {
+    globalThis.snowlaneProbe = {
+      frames: 0,
+      screens: [],
+      frame(screen) {
+        this.frames++;
+        if (this.screens.at(-1) !== screen) {
+          this.screens.push(screen);
+        }
+      },
+    };
+  });
+}
+
+async function screens(page) {
+  return page.evaluate(() => globalThis.snowlaneProbe?.screens ?? []);
+}
+
+async function onScreen(page, screen) {
+  return (await screens(page)).at(-1) === screen;
+}
 
 let server;
 
@@ -79,6 +108,7 @@ async function launch(profile) {
 /// Opens the page at `query` and waits until the title is on the screen; returns the page and the time it took.
 async function openTitle(browser, size, query = '') {
   const page = await browser.newPage();
+  await followFrames(page);
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
@@ -144,11 +174,6 @@ async function readFile(page, file) {
       return null;
     }
   }, file);
-}
-
-async function navigations(page) {
-  const trace = (await readFile(page, TRACE)) ?? '';
-  return trace.split('\n').filter((l) => l.includes('"ev":"nav"')).map((l) => JSON.parse(l));
 }
 
 /// Hides or shows the tab as far as the page can tell, as switching tabs or apps does.
@@ -240,23 +265,22 @@ for (const size of SIZES) {
     });
 
     test('a touch on Play starts the intro, and one on Store opens the store', async () => {
-      for (const [button, screen] of [[PLAY, 'Cinimatics'], [STORE, 'StoreScene']]) {
-        const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
+      for (const [button, screen] of [[PLAY, SCREEN.intro], [STORE, SCREEN.store]]) {
+        const { page } = await openTitle(browser, size);
         const [before] = await colours(page, size, [button]);
         await touch(page, size, button);
-        const pushed = await waitFor(`${screen} on the screen stack`, async () =>
-          (await navigations(page)).find((n) => n.op === 'push' && n.stack.at(-1) === screen));
-        assert.ok(pushed);
-        await waitFor('the screen to change', async () => differs(before, (await colours(page, size, [button]))[0]));
-        await shoot(page, `${screen}-${size.width}x${size.height}@${size.deviceScaleFactor}`);
+        await waitFor(`screen ${screen}`, () => onScreen(page, screen));
+        assert.deepEqual(await screens(page), [SCREEN.title, screen], 'straight from the title');
+        await waitFor('the picture to change', async () => differs(before, (await colours(page, size, [button]))[0]));
+        await shoot(page, `${screen === SCREEN.intro ? 'intro' : 'store'}-${size.width}x${size.height}@${size.deviceScaleFactor}`);
         await page.close();
       }
     });
 
     test('a purchase in the store survives a reload made right after it', async () => {
-      const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
+      const { page } = await openTitle(browser, size);
       await touch(page, size, STORE);
-      await waitFor('the store', async () => (await navigations(page)).at(-1)?.stack.at(-1) === 'StoreScene');
+      await waitFor('the store', () => onScreen(page, SCREEN.store));
       await waitFor('the unlock saved', async () => {
         // The store's buttons slide in: touched until the unlock is in the preferences.
         await touch(page, size, UNLOCK_ALL);
@@ -271,48 +295,55 @@ for (const size of SIZES) {
     });
 
     test('the bot plays 1,200 frames', async () => {
-      const { page } = await openTitle(browser, size, `?autoplay&frames=1200&trace=${TRACE}`);
-      const frames = await waitFor('1,200 frames', async () => {
-        const trace = (await readFile(page, TRACE)) ?? '';
-        return trace.includes('"ev":"end"') ? trace : null;
+      const { page } = await openTitle(browser, size, '?autoplay&frames=1200');
+      await waitFor('1,200 frames', async () => {
+        const frames = await page.evaluate(() => snowlaneProbe.frames);
+        await new Promise((r) => setTimeout(r, 500));
+        // The game stops at its frame limit: no frame comes after it.
+        return frames >= 1200 && frames === (await page.evaluate(() => snowlaneProbe.frames)) ? frames : 0;
       }, 120000);
-      const lines = frames.trim().split('\n').map((l) => JSON.parse(l));
-      assert.ok(lines.some((l) => l.ev === 'nav' && l.stack.includes('MainMenuScene')), 'the bot reached a run');
-      assert.ok(lines.at(-1).frame >= 1199, `the session ended at frame ${lines.at(-1).frame}`);
+      assert.equal(await page.evaluate(() => snowlaneProbe.frames), 1200);
+      assert.ok((await screens(page)).includes(SCREEN.run), 'the bot reached a run');
       await page.close();
     });
 
     test('hiding the tab pauses a run as leaving the window does on the desktop', async () => {
-      const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
+      const { page } = await openTitle(browser, size);
       await touch(page, size, PLAY);
-      await waitFor('the intro', async () => (await navigations(page)).some((n) => n.stack.at(-1) === 'Cinimatics'));
+      await waitFor('the intro', () => onScreen(page, SCREEN.intro));
       // The intro's skip button comes in with it: touched until the run is on.
       await waitFor('the run', async () => {
-        if ((await navigations(page)).some((n) => n.stack.at(-1) === 'MainMenuScene')) {
+        if (await onScreen(page, SCREEN.run)) {
           return true;
         }
         await touch(page, size, SKIP);
         return false;
       });
-      const clicks = async () => ((await readFile(page, TRACE)) ?? '').split('\n')
-        .filter((l) => l.includes('"ev":"click"') && l.includes('PauseButton')).length;
-      assert.equal(await clicks(), 0, 'not paused yet');
+      const paused = async () => {
+        const [resume, restart] = await colours(page, size, [RESUME, RESTART]);
+        return looksLike(resume, GREEN_BUTTON) && looksLike(restart, BLUE_BUTTON);
+      };
+      await new Promise((r) => setTimeout(r, 500));
+      assert.equal(await paused(), false, 'running before');
       await setHidden(page, true);
-      await new Promise((r) => setTimeout(r, 300));
+      await new Promise((r) => setTimeout(r, 200));
       await setHidden(page, false);
-      await waitFor('the pause', async () => (await clicks()) === 1);
+      await waitFor('the pause panel', paused);
       await shoot(page, `paused-${size.width}x${size.height}@${size.deviceScaleFactor}`);
+      await touch(page, size, RESUME);
+      await waitFor('the run again', async () => !(await paused()));
       await page.close();
     });
 
     test('the back gesture is the game\'s back key and never leaves the page', async () => {
-      const { page } = await openTitle(browser, size, `?trace=${TRACE}`);
+      const { page } = await openTitle(browser, size);
       const url = page.url();
+      // The settings go back to the title on the back key (the store only on its own Back button).
       for (let round = 0; round < 2; round++) {
-        await touch(page, size, STORE);
-        await waitFor('the store', async () => (await navigations(page)).at(-1)?.stack.at(-1) === 'StoreScene');
+        await touch(page, size, SETTINGS);
+        await waitFor('the settings', () => onScreen(page, SCREEN.settings));
         await page.goBack();
-        await waitFor('back to the title', async () => (await navigations(page)).at(-1).stack.at(-1) === 'StartScene');
+        await waitFor('back to the title', () => onScreen(page, SCREEN.title));
         assert.equal(page.url(), url, 'still on the game');
         await waitForTitle(page, size);
       }
@@ -321,6 +352,7 @@ for (const size of SIZES) {
 
     test('a storage the browser refuses is one notice, and play goes on with saves in memory', async () => {
       const page = await browser.newPage();
+      await followFrames(page);
       await page.emulate({ viewport: size, userAgent: await browser.userAgent() });
       await page.evaluateOnNewDocument(() => {
         Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });

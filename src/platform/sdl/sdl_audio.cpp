@@ -121,7 +121,7 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
     }
     if (!m_tried[index]) {
         m_tried[index] = true;
-        if (m_long[index] && m_reader) {
+        if (m_reader) {
             m_reading[index] = ++m_lastTicket == 0 ? ++m_lastTicket : m_lastTicket;
             int rate = 0;
             Uint16 format = 0;
@@ -192,7 +192,7 @@ bool SdlAudio::LoadClip(AudioClip clip) {
         std::error_code ec;
         return std::filesystem::is_regular_file(PathOf(index), ec);
     }
-    return Chunk(clip) != nullptr;
+    return Chunk(clip) != nullptr || m_reading[index] != 0;
 }
 
 bool SdlAudio::IsLoaded(AudioClip clip) const {

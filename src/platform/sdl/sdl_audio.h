@@ -14,9 +14,9 @@ namespace snow {
 
 class AssetTable;
 
-/// Reads a music track's file into samples away from the frame, where the platform can (a browser decodes
-/// compressed sound on a thread of its own); the decoding in the mixer would hold the frame for tens of
-/// milliseconds. The samples come back through `SdlAudio::ClipRead` on a later frame.
+/// Reads sound files into samples away from the frame, where the platform can (a browser decodes compressed sound
+/// on threads of its own): decoding them in the mixer would hold the loading screen for hundreds of milliseconds and
+/// a frame that starts a music track for tens. The samples come back through `SdlAudio::ClipRead` on a later frame.
 class LongClipReader {
 public:
     virtual ~LongClipReader() = default;
@@ -41,7 +41,7 @@ public:
     [[nodiscard]] const std::string& Error() const { return m_error; }
     /// Loads a clip's sound now (the loading screen walks them all); false when its file cannot be read. A long
     /// clip (a music track) is only checked here: it is read when first played, and let go again once another long
-    /// clip starts while it is silent.
+    /// clip starts while it is silent. With a reader, an effect is only asked for here and comes a little later.
     bool LoadClip(AudioClip clip);
     /// Whether the clip's sound is in memory now.
     [[nodiscard]] bool IsLoaded(AudioClip clip) const;
@@ -56,8 +56,9 @@ public:
     /// The channel kept for a source's own clip, or -1 when it has none yet.
     [[nodiscard]] int ChannelOf(const AudioSource& source) const;
 
-    /// Music tracks are read by `reader` from now on (none: in the mixer, as the track starts). A source told to
-    /// play a track still being read starts when it has come, unless it was stopped or went away meanwhile.
+    /// Sounds are read by `reader` from now on (none: in the mixer). A source told to play a track still being read
+    /// starts when it has come, unless it was stopped or went away meanwhile; a one-shot of an effect still being
+    /// read is left out, as late is worse than not at all.
     void SetLongClipReader(LongClipReader* reader) { m_reader = reader; }
     /// The samples of the read `ticket` (mono, 16 bits, at the mixer's rate); `ok` false when the reader could not
     /// read the file, which is then read in the mixer after all. A read that is no longer wanted is dropped.

@@ -4,16 +4,11 @@
 
 namespace snow {
 
-PageServices::PageServices(Engine& engine, std::string dataDir, const SdlRenderer& renderer, Browser& browser)
-    : m_engine(engine), m_device(engine, std::move(dataDir), renderer, browser), m_share(engine, browser),
-      m_saves(browser) {
-    m_engine.SetDevice(&m_device);
+PageServices::PageServices(Engine& engine, Browser& browser)
+    : m_engine(engine), m_share(engine, browser), m_saves(browser) {
     m_engine.SetShareSheet(&m_share);
 }
 
-PageServices::~PageServices() {
-    m_engine.SetShareSheet(nullptr);
-    m_engine.SetDevice(nullptr);
-}
+PageServices::~PageServices() { m_engine.SetShareSheet(nullptr); }
 
 } // namespace snow

@@ -184,6 +184,22 @@ TEST_F(SdlMixer, ATrackReadAwayFromTheFrameStartsWhenItComesUnlessItsSourceWasSt
     EXPECT_TRUE(m_audio->IsLoaded(assets.FindClip("song")));
 }
 
+TEST_F(SdlMixer, AnEffectReadAwayFromTheFrameIsLeftOutUntilItHasCome) {
+    HeldReads reader;
+    m_audio->SetLongClipReader(&reader);
+    EXPECT_TRUE(m_audio->LoadClip(blip)) << "the loading screen moves on while it is read";
+    ASSERT_EQ(reader.reads.size(), 1u);
+    EXPECT_FALSE(m_audio->IsLoaded(blip));
+    m_audio->PlayOneShot(*music, blip, 1.0f);
+    const std::vector<int16_t> samples(2205, 1000);
+    m_audio->ClipRead(reader.reads[0].ticket, samples.data(), samples.size(), true);
+    EXPECT_TRUE(m_audio->IsLoaded(blip));
+    EXPECT_FALSE(m_audio->IsPlaying(*music)) << "the early one-shot did not wait to sound late";
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    m_audio->PlayOneShot(*music, blip, 1.0f);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "once it has come it plays";
+}
+
 TEST_F(SdlMixer, ATrackTheReaderCannotReadIsReadInTheMixer) {
     const AudioClip tuneClip = m_scene->GetEngine().GetAssets().FindClip("tune");
     auto* tune = m_scene->Get<AudioSource>("Tune");

@@ -5,6 +5,7 @@
 
 #include "fake_browser.h"
 #include "platform/sdl/offscreen_scene.h"
+#include "platform/preference_store.h"
 #include "platform/web/page_services.h"
 #include "platform/web/web_device.h"
 #include "support/case_name.h"
@@ -70,18 +71,21 @@ TEST(PageServices, StandInForTheDesktopsWhileTheyLiveAndLeaveTheEnginesOwnAfter)
     ASSERT_TRUE(s.MustLoad(kScene));
     Engine& engine = s.GetEngine();
     FakeBrowser browser;
+    const std::string dir = s.Dir() + "/saves";
     {
-        PageServices page(engine, s.Dir(), s.Pictures().Renderer(), browser);
-        EXPECT_EQ(&engine.GetDevice(), &page.Device());
-        engine.GetDevice().OpenUrl("https://example.org/store");
+        PageServices page(engine, browser);
         engine.GetShareSheet().Share(ShareRequest().SetText("https://example.org/store"));
-        EXPECT_EQ(browser.calls, (std::vector<std::string>{"tab https://example.org/store",
-                                                           "copy https://example.org/store"}));
+        EXPECT_EQ(browser.calls, std::vector<std::string>{"copy https://example.org/store"});
+        PreferenceStore prefs;
+        ASSERT_TRUE(prefs.Open(dir));
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(browser.persisted, 1) << "saves go through to the browser's storage";
     }
     EXPECT_EQ(&engine.GetShareSheet(), &engine.GetRecordingShareSheet());
-    browser.calls.clear();
-    engine.GetDevice().OpenUrl("https://example.org/other");
-    EXPECT_TRUE(browser.calls.empty()) << "the page's device is gone with them";
+    PreferenceStore prefs;
+    ASSERT_TRUE(prefs.Open(dir));
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(browser.persisted, 1) << "the page's saver is gone with them";
 }
 
 } // namespace

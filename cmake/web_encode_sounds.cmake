@@ -1,4 +1,4 @@
-# cmake -DWAV_DIR=... -DOGG_DIR=... -DOGGENC=... -P encode-sounds.cmake
+# cmake -DWAV_DIR=... -DOGG_DIR=... -DOGGENC=... -P web_encode_sounds.cmake
 # Encodes every generated WAV file as Ogg Vorbis for the browser build, and removes encodings of sounds that are gone.
 cmake_policy(VERSION 3.25)
 file(MAKE_DIRECTORY ${OGG_DIR})

@@ -1,4 +1,4 @@
-# cmake -DOUT_DIR=... -DFILES=a|b|c -DTEMPLATE=... -P web-offline.cmake
+# cmake -DOUT_DIR=... -DFILES=a|b|c -DTEMPLATE=... -P web_offline.cmake
 # Writes the service worker of one build into OUT_DIR: the list of the files a visit needs (every file of the
 cmake_policy(VERSION 3.25)
 # page, as they are now) and a version made from their contents, so that a new build replaces the offline
