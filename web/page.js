@@ -131,6 +131,8 @@
     document.body.removeChild(area);
   }
 
+  var decoder = null;
+
   function downloadFile(path) {
     var file = fileOf(path, 'image/png');
     var link = document.createElement('a');
@@ -177,7 +179,11 @@
       var context;
       try {
         bytes = FS.readFile(path);
-        context = new OfflineAudioContext(1, 1, rate);
+        // One decoding context serves every sound: making one costs more than decoding a short effect.
+        if (!decoder || decoder.sampleRate !== rate) {
+          decoder = new OfflineAudioContext(1, 1, rate);
+        }
+        context = decoder;
       } catch (e) {
         setTimeout(fail, 0);
         return;
