@@ -41,6 +41,8 @@ const PLAY = { x: -140, y: 40 };
 const STORE = { x: -140, y: -90 };
 const UNLOCK_ALL = { x: 0, y: -240 };
 const SETTINGS = { x: -240, y: -255 };
+const RATE_US = { x: -80, y: -255 };
+const RATE = { x: -140, y: -80 };
 const SKIP = { x: 280, y: 450 };
 const RESUME = { x: 150, y: 90 };
 const RESTART = { x: 150, y: -60 };
@@ -55,7 +57,7 @@ const SIZES = [
 const PREFS = '/saves/snowlane/prefs.json';
 
 // The game's screens as the page's frame probe reports them (the game's own numbers for them).
-const SCREEN = { run: 0, title: 5, store: 6, settings: 7, intro: 9 };
+const SCREEN = { run: 0, title: 5, store: 6, settings: 7, rateUs: 8, intro: 9 };
 
 /// Follows the game's frames from the page's first script on: the screen each frame showed, and how many there were.
 async function followFrames(page) {
@@ -97,7 +99,9 @@ async function launch(profile) {
   const args = [
     '--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-quic', '--autoplay-policy=no-user-gesture-required',
+    '--disable-quic',
+    // Nothing beyond the test's own server: the store page a button opens is named, never fetched.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
   ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
@@ -106,7 +110,7 @@ async function launch(profile) {
 }
 
 /// Opens the page at `query` and waits until the title is on the screen; returns the page and the time it took.
-async function openTitle(browser, size, query = '') {
+async function openTitle(browser, size, query = '', mutedUntilTouched = false) {
   const page = await browser.newPage();
   await followFrames(page);
   const log = [];
@@ -114,6 +118,19 @@ async function openTitle(browser, size, query = '') {
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
   page.log = log;
   await page.emulate({ viewport: size, userAgent: await browser.userAgent() });
+  if (mutedUntilTouched) {
+    // A phone's browser keeps sound off until the first touch; headless Chromium lets it play at once, so its
+    // audio starts held here, as a phone's would, and only the page can start it.
+    await page.evaluateOnNewDocument(() => {
+      const Base = window.AudioContext;
+      window.AudioContext = class extends Base {
+        constructor(...args) {
+          super(...args);
+          this.suspend();
+        }
+      };
+    });
+  }
   await page.goto(server.url + query, { waitUntil: 'load' });
   const titleMs = await waitForTitle(page, size);
   return { page, titleMs };
@@ -264,11 +281,14 @@ for (const size of SIZES) {
       await page.close();
     });
 
-    test('a touch on Play starts the intro, and one on Store opens the store', async () => {
+    test('a touch on Play starts the intro and the sound, and one on Store opens the store', async () => {
       for (const [button, screen] of [[PLAY, SCREEN.intro], [STORE, SCREEN.store]]) {
-        const { page } = await openTitle(browser, size);
+        const { page } = await openTitle(browser, size, '', true);
         const [before] = await colours(page, size, [button]);
+        const sound = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+        assert.equal(await sound(), 'suspended', 'no sound before the first touch');
         await touch(page, size, button);
+        await waitFor('the sound to start with the touch', async () => (await sound()) === 'running');
         await waitFor(`screen ${screen}`, () => onScreen(page, screen));
         assert.deepEqual(await screens(page), [SCREEN.title, screen], 'straight from the title');
         await waitFor('the picture to change', async () => differs(before, (await colours(page, size, [button]))[0]));
@@ -347,6 +367,56 @@ for (const size of SIZES) {
         assert.equal(page.url(), url, 'still on the game');
         await waitForTitle(page, size);
       }
+      await page.close();
+    });
+
+    test('the rate-us button opens the store page in a new tab, leaving the game where it is', async () => {
+      const { page } = await openTitle(browser, size);
+      const opened = new Promise((resolve) => {
+        browser.on('targetcreated', (target) => {
+          if (target.url().startsWith('https://example.org/')) {
+            resolve(target);
+          }
+        });
+      });
+      await touch(page, size, RATE_US);
+      await waitFor('the rate-us panel', () => onScreen(page, SCREEN.rateUs));
+      await waitFor('the store page', async () => {
+        await touch(page, size, RATE);
+        return Promise.race([opened, new Promise((r) => setTimeout(() => r(null), 500))]);
+      });
+      const tab = await opened;
+      assert.equal(tab.url(), 'https://example.org/snowlane');
+      assert.equal(page.url().startsWith(server.url), true, 'the game stays in its own tab');
+      (await tab.page())?.close();
+      await page.close();
+    });
+
+    test('the share fallback downloads the picture and copies the link; online follows the browser', async () => {
+      const { page } = await openTitle(browser, size);
+      const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'snowlane-downloads-'));
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      await browser.defaultBrowserContext().overridePermissions(server.url.replace(/\/$/, ''),
+        ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await page.bringToFront();
+      await page.evaluate(() => {
+        // A picture as the game's share button writes it: the frame as a PNG in the cache folder.
+        FS.mkdirTree('/tmp/share');
+        FS.writeFile('/tmp/share/shared img.png', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
+        Module.snowlanePage.downloadFile('/tmp/share/shared img.png');
+        Module.snowlanePage.copyText('https://example.org/snowlane');
+      });
+      await waitFor('the download', () => fs.existsSync(path.join(downloads, 'shared img.png')));
+      assert.equal(fs.readFileSync(path.join(downloads, 'shared img.png')).length, 8);
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'https://example.org/snowlane');
+      fs.rmSync(downloads, { recursive: true, force: true });
+
+      assert.equal(await page.evaluate(() => Module.snowlanePage.online()), true);
+      await page.setOfflineMode(true);
+      await waitFor('offline', async () => !(await page.evaluate(() => Module.snowlanePage.online())));
+      await page.setOfflineMode(false);
+      await waitFor('online again', () => page.evaluate(() => Module.snowlanePage.online()));
       await page.close();
     });
 
