@@ -15,11 +15,19 @@ double FrameBudget::SteadyMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void WorkQueue::Post(std::function<void()> job, size_t workers) {
+void WorkQueue::Post(Job job, size_t workers) { Add(std::move(job), false, workers); }
+
+void WorkQueue::PostFront(Job job, size_t workers) { Add(std::move(job), true, workers); }
+
+void WorkQueue::Add(Job job, bool front, size_t workers) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
-        m_jobs.push_back(std::move(job));
+        if (front) {
+            m_jobs.push_front(std::move(job));
+        } else {
+            m_jobs.push_back(std::move(job));
+        }
     }
     if (!m_threaded) {
         return;
@@ -30,8 +38,9 @@ void WorkQueue::Post(std::function<void()> job, size_t workers) {
     m_wake.notify_one();
 }
 
-bool WorkQueue::RunOne() {
-    std::function<void()> job;
+bool WorkQueue::StepFirst() {
+    // Only the game's thread runs jobs here: one that is not through goes back to the front, to go on next.
+    Job job;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_jobs.empty()) {
@@ -40,7 +49,10 @@ bool WorkQueue::RunOne() {
         job = std::move(m_jobs.front());
         m_jobs.pop_front();
     }
-    job();
+    if (!job()) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_front(std::move(job));
+    }
     return true;
 }
 
@@ -48,7 +60,7 @@ void WorkQueue::RunWithin(const FrameBudget& budget) {
     if (m_threaded) {
         return;
     }
-    while (budget.Left() && RunOne()) {
+    while (budget.Left() && StepFirst()) {
     }
 }
 
@@ -56,7 +68,7 @@ void WorkQueue::RunAll() {
     if (m_threaded) {
         return;
     }
-    while (RunOne()) {
+    while (StepFirst()) {
     }
 }
 
@@ -72,10 +84,11 @@ void WorkQueue::WorkerLoop() {
         if (m_stop) {
             return;
         }
-        std::function<void()> job = std::move(m_jobs.front());
+        Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
         lock.unlock();
-        job();
+        while (!job()) {
+        }
         lock.lock();
     }
 }

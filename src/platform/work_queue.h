@@ -34,7 +34,8 @@ private:
 /// Jobs run away from the frame: on worker threads where the platform has them, and where it has none (the
 /// browser build: a page without shared memory has one thread) on the game's own thread between frames, one
 /// after another for as long as a frame's budget lasts. The jobs are the same either way; only who runs them
-/// differs.
+/// differs. A job may be done in steps: it returns whether it is through, and one that is not is called again
+/// (on one thread: in the next frame, when the budget is spent), so that no single call need be long.
 class WorkQueue {
 public:
     /// Whether this build can start threads.
@@ -50,8 +51,12 @@ public:
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
 
+    using Job = std::function<bool()>; ///< true: through
+
     /// Queues a job, first in, first run. With threads, on up to `workers` of them (started as needed, kept).
-    void Post(std::function<void()> job, size_t workers = 1);
+    void Post(Job job, size_t workers = 1);
+    /// Queues a job ahead of all others (what a frame waits for). With threads, like Post.
+    void PostFront(Job job, size_t workers = 1);
     /// Without threads: runs queued jobs in order while the budget has time left (a budget begun just before runs
     /// at least one, so that work always moves on). With threads the workers have them already: nothing.
     void RunWithin(const FrameBudget& budget);
@@ -68,12 +73,14 @@ public:
 
 private:
     void WorkerLoop();
-    bool RunOne();
+    void Add(Job job, bool front, size_t workers);
+    /// Runs one step of the first job; false when there was none.
+    bool StepFirst();
 
     bool m_threaded;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
+    std::deque<Job> m_jobs;
     std::vector<std::thread> m_workers;
     bool m_stop = false;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/bounded_read.h"
 #include "platform/log.h"
+#include "platform/sdl/stepped_svg_decode.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/sdl/baked_copies.h"
 #include "platform/svg_check.h"
@@ -119,6 +120,7 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     e.wantFrames = 0;
     e.resizes = 0;
     e.background = false;
+    e.first = false;
     e.resizing = false;
     e.tried = false;
     e.drawn = false;
@@ -160,16 +162,15 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         return nullptr;
     }
     SpriteEntry& e = *slot;
-    if (e.background && m_deferMissing && !m_work.Threaded()) {
-        // Without threads its queued load has not begun: it joins this frame's missing ones, within the budget.
-        e.background = false;
-        e.tried = false;
-    }
-    if (!e.tried && m_deferMissing) {
+    // Without threads a load waiting in the queue is missed too: the frame's missing pictures go to its front.
+    if ((!e.tried || (e.background && !m_work.Threaded())) && m_deferMissing) {
         if (std::find(m_missing.begin(), m_missing.end(), sprite) == m_missing.end()) {
             m_missing.push_back(sprite);
         }
         return &e;
+    }
+    if (e.background && !m_work.Threaded()) {
+        return &e; // without threads it is made in its turn, never on the spot
     }
     if (!e.tried || e.background) {
         // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
@@ -181,15 +182,22 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
     return &e;
 }
 
-SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int height, std::string& error) {
-    std::string text;
+bool TextureCache::ReadChecked(const std::string& path, std::string& text, std::string& error) {
     if (ReadStatus status = ReadRegularFile(path, SvgLimits::kMaxBytes, text); status != ReadStatus::Ok) {
         error = "cannot load " + path + ": it " + ReadStatusText(status, SvgLimits::kMaxBytes);
-        return nullptr;
+        return false;
     }
     // Checked first: the decoder crashes or hangs on some pictures that this refuses.
     if (SvgFacts facts = CheckSvg(text); !facts.Ok()) {
         error = "cannot load " + path + ": " + facts.error;
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int height, std::string& error) {
+    std::string text;
+    if (!ReadChecked(path, text, error)) {
         return nullptr;
     }
     SDL_Surface* loaded = SvgDecoder::Decode(std::move(text), error, width, height);
@@ -202,9 +210,11 @@ SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int
 TextureCache::Raster TextureCache::Rasterise(const std::string& path, bool withAlpha) {
     Raster r;
     SDL_Surface* loaded = DecodeChecked(path, 0, 0, r.error);
-    if (!loaded) {
-        return r;
-    }
+    return loaded ? RasterFrom(loaded, path, withAlpha) : r;
+}
+
+TextureCache::Raster TextureCache::RasterFrom(SDL_Surface* loaded, const std::string& path, bool withAlpha) {
+    Raster r;
     // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one for
     // reading the alpha out. The decoder's own keeps the alpha in the same byte and only swaps red and blue, so it
     // is turned in place: a converted copy would be another full picture, megabytes for a backdrop.
@@ -394,15 +404,24 @@ void TextureCache::LoadMissing() {
         LoadSprites(TakeMissing(), nullptr);
         return;
     }
-    // On one thread as many as the frame's budget allows; the rest are missed again by the next frame.
-    StartFrameBudget();
+    // On one thread the frame does not wait: its pictures go to the front of the queue, made within the frames'
+    // budget, the first asked for first, and put in as they are done. Until then they are drawn as missing.
     const std::vector<Sprite> missing = TakeMissing();
-    size_t loaded = 0;
-    LoadSprites(missing, [this, &loaded](size_t done) {
-        loaded = done;
-        return m_budget.Left();
-    });
-    m_missedNow = missing.size() - loaded;
+    m_missedNow = missing.size();
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        SpriteEntry* e = Slot(*it);
+        if (!e || e->first) {
+            continue; // at the front already
+        }
+        e->tried = true;
+        e->background = true;
+        e->first = true;
+        ResizeJob job;
+        job.index = static_cast<size_t>(it->index);
+        job.name = e->name;
+        job.path = m_spriteDir + e->name + ".svg";
+        Queue(std::move(job), 1, true);
+    }
 }
 
 void TextureCache::StartFrameBudget() {
@@ -475,6 +494,10 @@ void TextureCache::NoteDrawnSize(Sprite sprite, int width, int height) {
 SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int height) {
     std::string error; // the picture loaded at its own size before, so a failure here only leaves it scaled
     SDL_Surface* loaded = DecodeChecked(path, width, height, error);
+    return loaded ? SizedFrom(loaded, width, height) : nullptr;
+}
+
+SDL_Surface* TextureCache::SizedFrom(SDL_Surface* loaded, int width, int height) {
     if (loaded && loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
@@ -525,12 +548,79 @@ void TextureCache::QueueResizes() {
     }
 }
 
-void TextureCache::Queue(ResizeJob job, size_t workers) {
+void TextureCache::Queue(ResizeJob job, size_t workers, bool first) {
     {
         std::lock_guard<std::mutex> lock(m_resizeMutex);
         ++m_resizesOut;
     }
-    m_work.Post([this, job = std::move(job)]() mutable { Make(std::move(job)); }, workers);
+    WorkQueue::Job work;
+    if (m_work.Threaded()) {
+        work = [this, job = std::move(job)]() mutable {
+            Make(std::move(job));
+            return true;
+        };
+    } else {
+        // In steps, a band of rows at a time (a queue's job must be copyable, so its state is shared).
+        auto state = std::make_shared<std::pair<ResizeJob, std::unique_ptr<SteppedSvgDecode>>>(std::move(job), nullptr);
+        work = [this, state] { return MakeStep(state->first, state->second); };
+    }
+    if (first) {
+        m_work.PostFront(std::move(work), workers);
+    } else {
+        m_work.Post(std::move(work), workers);
+    }
+}
+
+bool TextureCache::MakeStep(ResizeJob& job, std::unique_ptr<SteppedSvgDecode>& decode) {
+    if (!decode) {
+        if (job.width == 0 && !StillWanted(job)) {
+            Hand(std::move(job)); // a frame asked for it again and its job ran first
+            return true;
+        }
+        std::string text;
+        if (!ReadChecked(job.path, text, job.error)) {
+            Hand(std::move(job));
+            return true;
+        }
+        decode = std::make_unique<SteppedSvgDecode>(std::move(text), job.width, job.height);
+    }
+    if (!decode->Done()) {
+        // Turning the picture into the cache's layout is a pass over every pixel: a step of its own when the
+        // budget is spent.
+        if (!decode->Step(m_budget) || !m_budget.Left()) {
+            return false;
+        }
+    }
+    std::string error;
+    SDL_Surface* loaded = decode->Take(error);
+    if (job.width > 0) {
+        job.surface = loaded ? SizedFrom(loaded, job.width, job.height) : nullptr;
+    } else if (loaded) {
+        Raster r = RasterFrom(loaded, job.path, false);
+        job.surface = r.surface;
+        job.opaque = r.opaque;
+        job.error = std::move(r.error);
+    } else {
+        job.error = "cannot load " + job.path + ": " + error;
+    }
+    Hand(std::move(job));
+    return true;
+}
+
+bool TextureCache::StillWanted(const ResizeJob& job) {
+    const SpriteEntry* e = job.index < m_sprites.size() ? &m_sprites[job.index] : nullptr;
+    if (!e || e->name != job.name || !e->background) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_resizeMutex);
+    return std::none_of(m_resizeDone.begin(), m_resizeDone.end(),
+                        [&](const ResizeJob& done) { return done.width == 0 && done.index == job.index; });
+}
+
+void TextureCache::Hand(ResizeJob job) {
+    std::lock_guard<std::mutex> lock(m_resizeMutex);
+    m_resizeDone.push_back(std::move(job));
+    m_resizeWake.notify_all();
 }
 
 void TextureCache::LoadInBackground(const std::vector<Sprite>& sprites) {
@@ -575,9 +665,7 @@ void TextureCache::Make(ResizeJob job) {
         // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
         SDL_TLSCleanup();
     }
-    std::lock_guard<std::mutex> lock(m_resizeMutex);
-    m_resizeDone.push_back(std::move(job));
-    m_resizeWake.notify_all();
+    Hand(std::move(job));
 }
 
 void TextureCache::InstallResizes(bool wait) {
@@ -604,6 +692,7 @@ void TextureCache::InstallResizes(bool wait) {
         if (job.width == 0) {
             if (e && e->name == job.name && e->background) {
                 e->background = false;
+                e->first = false;
                 Raster raster{job.surface, job.opaque, {}, std::move(job.error)};
                 Install(*e, raster);
                 job.surface = raster.surface;
@@ -749,6 +838,15 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
                       (!bake || e.bakedColours == colours);
     if (same) {
         return &e.picture;
+    }
+    if (!m_work.Threaded()) {
+        // On one thread a frame makes texts (one at least) only while its time for pictures lasts; the others keep
+        // the picture they have, or none, for a frame or two.
+        StartFrameBudget();
+        if (m_textFrame == m_frame && !m_budget.Left()) {
+            return e.picture.fill ? &e.picture : nullptr;
+        }
+        m_textFrame = m_frame;
     }
     e.version = text.Version();
     e.text = text.Value();
