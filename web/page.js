@@ -1,5 +1,5 @@
-// The page around the game: the saves in the browser's storage, the browser's
-// services the game asks for (through Module.snowlanePage), pausing when the tab is hidden, the back gesture as the
+// The page around the game: the saves in the browser's storage, the browser's services the game asks for (through
+// Module.snowlanePage), the sound decoded by the browser, pausing when the tab is hidden, the back gesture as the
 // game's back key, sound on the first touch, and the offline copy. Runs before the game's own script.
 (function () {
   'use strict';
