@@ -110,7 +110,7 @@ async function launch(profile) {
 }
 
 /// Opens the page at `query` and waits until the title is on the screen; returns the page and the time it took.
-async function openTitle(browser, size, query = '', mutedUntilTouched = false) {
+async function openTitle(browser, size, query = '', mutedUntilTouched = false, waitTitle = true) {
   const page = await browser.newPage();
   await followFrames(page);
   const log = [];
@@ -132,7 +132,7 @@ async function openTitle(browser, size, query = '', mutedUntilTouched = false) {
     });
   }
   await page.goto(server.url + query, { waitUntil: 'load' });
-  const titleMs = await waitForTitle(page, size);
+  const titleMs = waitTitle ? await waitForTitle(page, size) : null;
   return { page, titleMs };
 }
 
@@ -315,7 +315,8 @@ for (const size of SIZES) {
     });
 
     test('the bot plays 1,200 frames', async () => {
-      const { page } = await openTitle(browser, size, '?autoplay&frames=1200');
+      // The bot may be on its way before the title's last picture is made: no waiting for the title here.
+      const { page } = await openTitle(browser, size, '?autoplay&frames=1200', false, false);
       await waitFor('1,200 frames', async () => {
         const frames = await page.evaluate(() => snowlaneProbe.frames);
         await new Promise((r) => setTimeout(r, 500));
