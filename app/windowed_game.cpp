@@ -148,7 +148,8 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
     Browser& page = *PageBrowser();
     m_device = std::make_unique<WebDevice>(engine, sc.dataDir, *m_renderer, page);
     m_page = std::make_unique<PageServices>(engine, page);
-    m_audio->SetLongClipReader(PageSoundReader(*m_audio));
+    m_soundReader = MakePageSoundReader(*m_audio);
+    m_audio->SetLongClipReader(m_soundReader.get());
 #else
     m_device = std::make_unique<SdlDevice>(engine, sc.dataDir, *m_renderer);
 #endif
@@ -270,6 +271,10 @@ int WindowedGame::Finish() {
     }
 #ifdef __EMSCRIPTEN__
     m_page.reset();
+    if (m_audio) {
+        m_audio->SetLongClipReader(nullptr);
+    }
+    m_soundReader.reset();
 #endif
     m_device.reset();
     m_input.reset();
