@@ -29,6 +29,8 @@ EM_JS(void, TellFrame, (int state, int missed, double workMs), {
     }
 });
 
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(char*, QueryText, (), {
     const text = typeof location === "undefined" ? "" : location.search.substring(1);
     const size = lengthBytesUTF8(text) + 1;
@@ -36,6 +38,7 @@ EM_JS(char*, QueryText, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+// clang-format on
 
 void BrowserFrame(void* arg) {
     auto* web = static_cast<WebGame*>(arg);
