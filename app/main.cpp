@@ -19,6 +19,7 @@
 #include "platform/sdl/offscreen_renderer.h"
 #endif
 #ifdef __EMSCRIPTEN__
+#include "page_arguments.h"
 #include "web_main_loop.h"
 #endif
 

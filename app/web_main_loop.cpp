@@ -2,10 +2,9 @@
 
 #include <emscripten.h>
 
-#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 
 #include "core/game_manager.h"
 #include "platform/scene.h"
@@ -19,6 +18,7 @@ namespace {
 struct WebGame {
     Options options;
     std::unique_ptr<WindowedGame> game;
+    int64_t framesTold = 0;
 };
 
 // A page's measuring script (tests/web/frames.mjs) may follow each frame's screen, the pictures it went without and
@@ -29,6 +29,8 @@ EM_JS(void, TellFrame, (int state, int missed, double workMs), {
     }
 });
 
+// The body is JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(char*, QueryText, (), {
     const text = typeof location === "undefined" ? "" : location.search.substring(1);
     const size = lengthBytesUTF8(text) + 1;
@@ -36,6 +38,7 @@ EM_JS(char*, QueryText, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+// clang-format on
 
 void BrowserFrame(void* arg) {
     auto* web = static_cast<WebGame*>(arg);
@@ -45,7 +48,9 @@ void BrowserFrame(void* arg) {
         web->game->Finish();
         return;
     }
-    if (const GameManager* gm = web->game->FindInScene<GameManager>()) {
+    const GameManager* gm = web->game->FindInScene<GameManager>();
+    if (gm && web->game->GameFrames() > web->framesTold) { // a frame of the game, not of the loading screen
+        web->framesTold = web->game->GameFrames();
         TellFrame(static_cast<int>(gm->Stack_Peek), static_cast<int>(web->game->PicturesMissed()),
                   emscripten_get_now() - start);
     }
@@ -58,37 +63,6 @@ std::string PageQuery() {
     std::string query(text);
     free(text);
     return query;
-}
-
-std::vector<std::string> PageArguments(const std::string& query) {
-    static constexpr std::array<std::string_view, 5> kFlags{"autoplay", "offline", "no-ad-fill", "verbose",
-                                                            "fps-report"};
-    static constexpr std::array<std::string_view, 3> kValues{"seed", "frames", "run-frames"};
-    std::vector<std::string> args;
-    size_t at = 0;
-    while (at <= query.size()) {
-        size_t end = query.find('&', at);
-        if (end == std::string::npos) {
-            end = query.size();
-        }
-        const std::string_view part(query.data() + at, end - at);
-        const size_t eq = part.find('=');
-        const std::string_view name = part.substr(0, eq);
-        const bool valued = eq != std::string_view::npos;
-        for (std::string_view flag : kFlags) {
-            if (!valued && name == flag) {
-                args.push_back("--" + std::string(flag));
-            }
-        }
-        for (std::string_view option : kValues) {
-            if (valued && name == option) {
-                args.push_back("--" + std::string(option));
-                args.emplace_back(part.substr(eq + 1)); // checked as any command line is
-            }
-        }
-        at = end + 1;
-    }
-    return args;
 }
 
 int RunWeb(const Options& options) {

@@ -180,9 +180,13 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
     return std::nullopt;
 }
 
-size_t WindowedGame::PicturesMissed() const { return m_textures ? m_textures->MissedLastFrame() : 0; }
+size_t WindowedGame::PicturesMissed() const {
+    return m_textures ? m_textures->MissedLastFrame() : 0;
+}
 
-Scene& WindowedGame::SceneOf(GameSession& session) { return session.GetEngine().GetScene(); }
+Scene& WindowedGame::SceneOf(GameSession& session) {
+    return session.GetEngine().GetScene();
+}
 
 void WindowedGame::Started() {
     m_console.OnLog(LogLevel::Info, m_boot->Summary());

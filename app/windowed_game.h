@@ -68,11 +68,12 @@ public:
     };
     [[nodiscard]] const FrameStats& Stats() const { return m_stats; }
 
+    /// How many frames of the game (not of the loading screen) have been drawn.
+    [[nodiscard]] int64_t GameFrames() const { return m_frames; }
     /// How many pictures the last frame went without, its share of time for making them spent.
     [[nodiscard]] size_t PicturesMissed() const;
     /// The first component of type T in the game's scene, once the loading screen is through; null before.
-    template <class T>
-    [[nodiscard]] const T* FindInScene() const {
+    template <class T> [[nodiscard]] const T* FindInScene() const {
         return m_session && !m_boot ? SceneOf(*m_session).template FindFirst<T>() : nullptr;
     }
 

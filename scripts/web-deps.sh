@@ -141,10 +141,21 @@ emcc_version=$(emcc --version 2>/dev/null | head -1)
 key=$( { echo "$versions"; echo "$emcc_version"; recipes; } | sha256sum | cut -c1-16)
 prefix="$cache_root/$key"
 
-if [ -f "$prefix/.complete" ]; then
-  [ "$quiet" = 1 ] && echo "$prefix" || echo "web-deps: cached in $prefix"
-  exit 0
+cached() {
+  if [ -f "$prefix/.complete" ]; then
+    [ "$quiet" = 1 ] && echo "$prefix" || echo "web-deps: cached in $prefix"
+    exit 0
+  fi
+}
+cached
+# Two builds at once (another work tree, CI) build the prefix once: the second waits, then finds it.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/$key.lock"
+if ! flock -n 9; then
+  say "web-deps: another build of $prefix is under way; waiting for it"
+  flock 9
 fi
+cached
 
 say "web-deps: building ${versions}with $emcc_version into $prefix"
 start=$(date +%s)

@@ -11,16 +11,11 @@
 
 namespace std {
 
-template <class Result, class... Args>
-struct coroutine_traits {
-    using promise_type = typename Result::promise_type;
-};
+template <class Result, class... Args> struct coroutine_traits { using promise_type = typename Result::promise_type; };
 
-template <class Promise = void>
-struct coroutine_handle;
+template <class Promise = void> struct coroutine_handle;
 
-template <>
-struct coroutine_handle<void> {
+template <> struct coroutine_handle<void> {
     constexpr coroutine_handle() noexcept = default;
     constexpr coroutine_handle(nullptr_t) noexcept {}
     static coroutine_handle from_address(void* address) noexcept {
@@ -34,16 +29,13 @@ struct coroutine_handle<void> {
     void operator()() const { resume(); }
     void resume() const { __builtin_coro_resume(m_frame); }
     void destroy() const { __builtin_coro_destroy(m_frame); }
-    friend constexpr bool operator==(coroutine_handle a, coroutine_handle b) noexcept {
-        return a.m_frame == b.m_frame;
-    }
+    friend constexpr bool operator==(coroutine_handle a, coroutine_handle b) noexcept { return a.m_frame == b.m_frame; }
 
 protected:
     void* m_frame = nullptr;
 };
 
-template <class Promise>
-struct coroutine_handle : coroutine_handle<> {
+template <class Promise> struct coroutine_handle : coroutine_handle<> {
     constexpr coroutine_handle() noexcept = default;
     constexpr coroutine_handle(nullptr_t) noexcept {}
     static coroutine_handle from_address(void* address) noexcept {

@@ -188,7 +188,9 @@ const char* Special(double value) {
     return nullptr;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -258,7 +260,7 @@ ReadResult ReadDouble(const char* first, const char* last, double& value) {
         }
     }
     const std::string token(first, word ? static_cast<size_t>(std::min<ptrdiff_t>(last - first, 64))
-                                         : static_cast<size_t>(p - first));
+                                        : static_cast<size_t>(p - first));
     char* end = nullptr;
     const double read = std::strtod(token.c_str(), &end);
     if (end == token.c_str()) {
@@ -292,7 +294,9 @@ ReadResult ReadDouble(const char* first, const char* last, double& value) {
     return {r.ptr, r.ec};
 }
 #else
-char* WriteShortest(char* first, char* last, double value) { return portable::WriteShortest(first, last, value); }
+char* WriteShortest(char* first, char* last, double value) {
+    return portable::WriteShortest(first, last, value);
+}
 char* WriteGeneral(char* first, char* last, double value, int precision) {
     return portable::WriteGeneral(first, last, value, precision);
 }

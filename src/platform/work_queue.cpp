@@ -5,19 +5,29 @@
 
 namespace snow {
 
-FrameBudget::FrameBudget(double ms, Clock clock) : m_ms(ms), m_clock(std::move(clock)) { Start(); }
+FrameBudget::FrameBudget(double ms, Clock clock) : m_ms(ms), m_clock(std::move(clock)) {
+    Start();
+}
 
-void FrameBudget::Start() { m_start = m_clock(); }
+void FrameBudget::Start() {
+    m_start = m_clock();
+}
 
-bool FrameBudget::Left() const { return m_clock() - m_start < m_ms; }
+bool FrameBudget::Left() const {
+    return m_clock() - m_start < m_ms;
+}
 
 double FrameBudget::SteadyMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void WorkQueue::Post(Job job, size_t workers) { Add(std::move(job), false, workers); }
+void WorkQueue::Post(Job job, size_t workers) {
+    Add(std::move(job), false, workers);
+}
 
-void WorkQueue::PostFront(Job job, size_t workers) { Add(std::move(job), true, workers); }
+void WorkQueue::PostFront(Job job, size_t workers) {
+    Add(std::move(job), true, workers);
+}
 
 void WorkQueue::Add(Job job, bool front, size_t workers) {
     {

@@ -47,7 +47,9 @@ public:
 #endif
 
     explicit WorkQueue(bool threads = kPlatformThreads) : m_threaded(threads) {}
-    ~WorkQueue() { Stop(); }
+    ~WorkQueue() {
+        Stop();
+    }
     WorkQueue(const WorkQueue&) = delete;
     WorkQueue& operator=(const WorkQueue&) = delete;
 
@@ -65,9 +67,13 @@ public:
     /// Drops the jobs not started and waits for the running ones.
     void Stop();
 
-    [[nodiscard]] bool Threaded() const { return m_threaded; }
+    [[nodiscard]] bool Threaded() const {
+        return m_threaded;
+    }
     /// Runs the jobs on threads or not from now on; call while none is queued or running (after Stop).
-    void SetThreaded(bool threads) { m_threaded = threads; }
+    void SetThreaded(bool threads) {
+        m_threaded = threads;
+    }
     /// Jobs queued and not yet started.
     [[nodiscard]] size_t Queued();
 

@@ -56,11 +56,46 @@ struct ValuesCase : NamedCase {
 
 std::vector<double> EdgeValues() {
     const double inf = std::numeric_limits<double>::infinity();
-    return {0.0, -0.0, 1.0, -1.0, 0.1, 0.2, 0.3, 1.0 / 3.0, 2.0 / 3.0, 0.5, 1e-5, 1e-4, 1e4, 1e5, 1e15, 1e16,
-            1e21, 1e22, 1e23, 123456.0, 1234567.0, 12345678901234567890.0, 9007199254740991.0, 9007199254740993.0,
-            5e-324, 1e-323, 2.2250738585072009e-308, 2.2250738585072014e-308, 1.7976931348623157e308,
-            4.9406564584124654e-324, 100.0, 1200.0, 0.000123, -2.5, 3.14159, 299792458.0, inf, -inf,
-            std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+    return {0.0,
+            -0.0,
+            1.0,
+            -1.0,
+            0.1,
+            0.2,
+            0.3,
+            1.0 / 3.0,
+            2.0 / 3.0,
+            0.5,
+            1e-5,
+            1e-4,
+            1e4,
+            1e5,
+            1e15,
+            1e16,
+            1e21,
+            1e22,
+            1e23,
+            123456.0,
+            1234567.0,
+            12345678901234567890.0,
+            9007199254740991.0,
+            9007199254740993.0,
+            5e-324,
+            1e-323,
+            2.2250738585072009e-308,
+            2.2250738585072014e-308,
+            1.7976931348623157e308,
+            4.9406564584124654e-324,
+            100.0,
+            1200.0,
+            0.000123,
+            -2.5,
+            3.14159,
+            299792458.0,
+            inf,
+            -inf,
+            std::numeric_limits<double>::quiet_NaN(),
+            -std::numeric_limits<double>::quiet_NaN()};
 }
 
 std::vector<double> RandomBits() {
@@ -103,8 +138,8 @@ std::vector<double> PowersOfTenAndNeighbours() {
     std::vector<double> out;
     for (int e = -323; e <= 308; ++e) {
         const double p = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
-        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, std::numeric_limits<double>::infinity()),
-                         9.5 * p, 5.0 * p}) {
+        for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, std::numeric_limits<double>::infinity()), 9.5 * p,
+                         5.0 * p}) {
             if (std::isfinite(v)) {
                 out.push_back(v);
             }
@@ -131,8 +166,7 @@ TEST_P(FloatText, ShortestMatchesTheStandardLibrary) {
         const std::string want = Standard(v);
         const std::string got = Portable(v);
         if (got != want && ++mismatches <= 5) {
-            ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint64_t>(v) << ": " << got << " instead of "
-                          << want;
+            ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint64_t>(v) << ": " << got << " instead of " << want;
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -147,8 +181,8 @@ TEST_P(FloatText, GeneralMatchesTheStandardLibraryAtEveryPrecision) {
             const std::string want = StandardGeneral(v, p);
             const std::string got = PortableGeneral(v, p);
             if (got != want && ++mismatches <= 5) {
-                ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint64_t>(v) << std::dec << " at " << p
-                              << ": " << got << " instead of " << want;
+                ADD_FAILURE() << "bits " << std::hex << std::bit_cast<uint64_t>(v) << std::dec << " at " << p << ": "
+                              << got << " instead of " << want;
             }
         }
     }
@@ -163,9 +197,9 @@ TEST_P(FloatText, ShortestTextReadsBackThroughBothReaders) {
         double got = -7.0;
         const auto a = std::from_chars(text.data(), text.data() + text.size(), want);
         const ReadResult b = portable::ReadDouble(text.data(), text.data() + text.size(), got);
-        const bool same = a.ec == b.ec && a.ptr == b.ptr &&
-                          (std::bit_cast<uint64_t>(want) == std::bit_cast<uint64_t>(got) ||
-                           (std::isnan(want) && std::isnan(got)));
+        const bool same =
+            a.ec == b.ec && a.ptr == b.ptr &&
+            (std::bit_cast<uint64_t>(want) == std::bit_cast<uint64_t>(got) || (std::isnan(want) && std::isnan(got)));
         if (!same && ++mismatches <= 5) {
             ADD_FAILURE() << text << ": read as " << got << " instead of " << want;
         }
@@ -200,19 +234,20 @@ TEST_P(FloatTextRead, MatchesFromChars) {
     EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << got << " instead of " << want;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FloatTextRead,
-    testing::Values(ReadCase{"Plain", "12.5"}, ReadCase{"Negative", "-0.25"}, ReadCase{"NegativeZero", "-0"},
-                    ReadCase{"LeadingPoint", ".5"}, ReadCase{"TrailingPoint", "3."}, ReadCase{"Exponent", "1e5,"},
-                    ReadCase{"SignedExponent", "2.5E-3 "}, ReadCase{"ExponentWithoutDigits", "1e"},
-                    ReadCase{"ExponentSignOnly", "1e+x"}, ReadCase{"LeadingPlus", "+1"},
-                    ReadCase{"LeadingZeros", "00012"}, ReadCase{"Underflow", "1e-400"},
-                    ReadCase{"ZeroWithHugeExponent", "0e999"}, ReadCase{"Overflow", "1e400"},
-                    ReadCase{"Subnormal", "4e-320"}, ReadCase{"LongFraction", "0.1000000000000000055511151231257827"},
-                    ReadCase{"NoDigits", "-."}, ReadCase{"Letters", "abc"}, ReadCase{"Infinity", "inf"},
-                    ReadCase{"NegativeNan", "-nan"}, ReadCase{"Hex", "0x1p3"}, ReadCase{"Space", " 1"},
-                    ReadCase{"Empty", ""}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Texts, FloatTextRead,
+                         testing::Values(ReadCase{"Plain", "12.5"}, ReadCase{"Negative", "-0.25"},
+                                         ReadCase{"NegativeZero", "-0"}, ReadCase{"LeadingPoint", ".5"},
+                                         ReadCase{"TrailingPoint", "3."}, ReadCase{"Exponent", "1e5,"},
+                                         ReadCase{"SignedExponent", "2.5E-3 "}, ReadCase{"ExponentWithoutDigits", "1e"},
+                                         ReadCase{"ExponentSignOnly", "1e+x"}, ReadCase{"LeadingPlus", "+1"},
+                                         ReadCase{"LeadingZeros", "00012"}, ReadCase{"Underflow", "1e-400"},
+                                         ReadCase{"ZeroWithHugeExponent", "0e999"}, ReadCase{"Overflow", "1e400"},
+                                         ReadCase{"Subnormal", "4e-320"},
+                                         ReadCase{"LongFraction", "0.1000000000000000055511151231257827"},
+                                         ReadCase{"NoDigits", "-."}, ReadCase{"Letters", "abc"},
+                                         ReadCase{"Infinity", "inf"}, ReadCase{"NegativeNan", "-nan"},
+                                         ReadCase{"Hex", "0x1p3"}, ReadCase{"Space", " 1"}, ReadCase{"Empty", ""}),
+                         CaseName{});
 
 TEST(FloatTextRoom, ReportsAFullBufferAsTheStandardLibraryDoes) {
     for (double v : {0.1, 123456.0, 1e300, -2.5e-300}) {

@@ -1,7 +1,10 @@
 // Measures the browser build in the machine's headless Chromium: the time from navigation to the title, and the
 // frame times of a bot session (every interval between animation frames, and where the game's screens change).
 //
-//   node tests/web/frames.mjs [--dir build-web] [--frames 2000] [--size 390x844x3] [--shot FILE] [--json FILE]
+//   node tests/web/frames.mjs [--dir build-web] [--frames 2000] [--size 390x844x1] [--query autoplay&seed=1]
+//                             [--shot FILE] [--json FILE]
+//
+// Without the bot (--query seed=1) the title stays up, and title_complete_ms tells when its last picture was in.
 //
 // The page is served from this process on 127.0.0.1 only. The browser gets a fresh profile in a temporary folder;
 // nothing is downloaded. Exits 1 when a goal is missed: the worst frame over 50 ms, or a frame over 33 ms later
@@ -19,9 +22,11 @@ const option = (name, fallback) => {
 };
 const dir = path.resolve(option('--dir', 'build-web'));
 const frames = Number(option('--frames', '2000'));
-const [width, height, ratio] = option('--size', '390x844x3').split('x').map(Number);
+// WIDTHxHEIGHTxRATIO: CSS pixels and the device pixel ratio (the canvas is drawn at the device's pixels).
+const [width, height, ratio] = option('--size', '390x844x1').split('x').map(Number);
 const shot = option('--shot', '');
 const jsonOut = option('--json', '');
+const query = option('--query', 'autoplay&seed=1');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const types = {
@@ -101,9 +106,11 @@ try {
         };
         requestAnimationFrame(tick);
     }, frames);
-    await page.goto(`${address}?autoplay&seed=1`, { waitUntil: 'load' });
+    await page.goto(`${address}?${query}`, { waitUntil: 'load' });
     try {
-        await page.waitForFunction(() => globalThis.snowlaneProbe.done, { timeout: 120000, polling: 500 });
+        // Generous: a starved software GL can be far slower than the display's rate.
+        const timeout = 60000 + frames * 100;
+        await page.waitForFunction(() => globalThis.snowlaneProbe.done, { timeout, polling: 500 });
     } catch (e) {
         const seen = await page.evaluate(() => ({ ticks: globalThis.snowlaneProbe.ticks.length,
                                                   first: globalThis.snowlaneProbe.firstFrame }));

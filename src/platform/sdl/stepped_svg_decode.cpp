@@ -18,11 +18,10 @@ namespace snow {
 namespace {
 
 /// The value of attribute `name` in the element text `tag`, and the span of the whole attribute; false if none.
-bool FindAttribute(std::string_view tag, std::string_view name, std::string_view& value, size_t& begin,
-                   size_t& end) {
+bool FindAttribute(std::string_view tag, std::string_view name, std::string_view& value, size_t& begin, size_t& end) {
     for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        const bool startsWord = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' ||
-                                           tag[at - 1] == '\r');
+        const bool startsWord =
+            at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
         size_t p = at + name.size();
         while (p < tag.size() && tag[p] == ' ') {
             ++p;
@@ -167,8 +166,7 @@ bool SteppedSvgDecode::Step(const FrameBudget& budget) {
         }
         if (band->w != m_width || band->h != rows || band->format->BytesPerPixel != 4) {
             SDL_FreeSurface(band);
-            return Fail("a band of the picture came out " + std::to_string(band->w) + " x " +
-                        std::to_string(band->h));
+            return Fail("a band of the picture came out " + std::to_string(band->w) + " x " + std::to_string(band->h));
         }
         if (!m_surface) {
             m_surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, band->format->format);
@@ -178,7 +176,8 @@ bool SteppedSvgDecode::Step(const FrameBudget& budget) {
             }
         }
         for (int y = 0; y < rows; ++y) {
-            std::memcpy(static_cast<Uint8*>(m_surface->pixels) + static_cast<ptrdiff_t>(m_nextRow + y) * m_surface->pitch,
+            std::memcpy(static_cast<Uint8*>(m_surface->pixels) +
+                            static_cast<ptrdiff_t>(m_nextRow + y) * m_surface->pitch,
                         static_cast<const Uint8*>(band->pixels) + static_cast<ptrdiff_t>(y) * band->pitch,
                         static_cast<size_t>(m_width) * 4);
         }

@@ -36,15 +36,15 @@ private:
     bool Fail(std::string error);
 
     std::string m_text;
-    size_t m_rootEnd = 0;        ///< where the root element's attributes end (its '>' or "/>")
-    std::string m_rootRest;      ///< the root's other attributes, without width, height and viewBox
+    size_t m_rootEnd = 0;   ///< where the root element's attributes end (its '>' or "/>")
+    std::string m_rootRest; ///< the root's other attributes, without width, height and viewBox
     float m_view[4] = {0, 0, 0, 0};
-    float m_outWidth = 0.0f;     ///< the output's width in pixels before rounding up
-    int m_width = 0;             ///< the output's size in pixels
+    float m_outWidth = 0.0f; ///< the output's width in pixels before rounding up
+    int m_width = 0;         ///< the output's size in pixels
     int m_height = 0;
     int m_bandRows = 0;
     int m_nextRow = 0;
-    bool m_whole = false;        ///< one decode of the whole picture (it cannot be cut in bands exactly)
+    bool m_whole = false; ///< one decode of the whole picture (it cannot be cut in bands exactly)
     int m_askWidth = 0;
     int m_askHeight = 0;
     SDL_Surface* m_surface = nullptr;

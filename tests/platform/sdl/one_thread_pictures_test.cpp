@@ -71,8 +71,8 @@ TEST_F(OneThreadPictures, AScreensPicturesComeOverSeveralFramesAndLookAsWithThre
     ASSERT_TRUE(threaded.MustLoad(kScreens));
     threaded.Step(2);
     for (Vec2 at : {Vec2{300.0f, 500.0f}, Vec2{0.0f, 340.0f}, Vec2{0.0f, -200.0f}, Vec2{-200.0f, -600.0f}}) {
-        EXPECT_TRUE(Near(s.At(at), threaded.At(at))) << at.x << ", " << at.y << ": " << s.At(at) << " instead of "
-                                                      << threaded.At(at);
+        EXPECT_TRUE(Near(s.At(at), threaded.At(at)))
+            << at.x << ", " << at.y << ": " << s.At(at) << " instead of " << threaded.At(at);
     }
 }
 

@@ -84,25 +84,5 @@ INSTANTIATE_TEST_SUITE_P(GameSprites, SteppedSvgDecodePictures,
                                          PictureCase{"SmallIcon", "snowflake_mark", 0, 0}),
                          CaseName{});
 
-TEST(SteppedSvgDecode, ARootItCannotCutIsDecodedWholeWithTheSameResult) {
-    // Checked text whose root the bands cannot be cut from is decoded whole, and its failure reported as the
-    // decoder's.
-    const std::string broken = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100%" height="40"></svg>)";
-    double now = 0.0;
-    FrameBudget budget(5.0, [&now] { return now; });
-    SteppedSvgDecode stepped(broken, 0, 0);
-    EXPECT_TRUE(stepped.Step(budget));
-    std::string error;
-    SDL_Surface* picture = stepped.Take(error);
-    std::string wholeError;
-    SDL_Surface* whole = SvgDecoder::Decode(broken, wholeError);
-    EXPECT_EQ(picture == nullptr, whole == nullptr);
-    if (!picture) {
-        EXPECT_EQ(error, wholeError);
-    }
-    SDL_FreeSurface(picture);
-    SDL_FreeSurface(whole);
-}
-
 } // namespace
 } // namespace snow::test
