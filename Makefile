@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build game bench bench-window sanitize fuzz crash-test package install-check clean
+.PHONY: play test deps build game bench bench-window sanitize fuzz crash-test package install-check web web-serve clean
 
 # What scripts/install-deps.sh installs: the game and the tests, or the game alone for `make play`.
 DEPS_TASKS ?= play test
@@ -66,5 +66,26 @@ package:
 	@scripts/install-deps.sh package
 	JOBS=$(JOBS) scripts/package.sh $(PACKAGE_FLAGS)
 
+# The browser build in build-web/: the SDL2 libraries are built once from Debian's sources into a cache outside
+# the tree (scripts/web-deps.sh), the sounds come from the desktop build's generator and the icons from its
+# rasteriser.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+WEB_HOST ?= 127.0.0.1
+web: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target snowlane_sounds snowlane_icon_png
+	@prefix=$$(JOBS=$(JOBS) scripts/web-deps.sh --print-prefix) && \
+	export NODE_PATH=/usr/share/nodejs && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_WEB_PREFIX="$$prefix" \
+		-DSNOWLANE_WEB_SOUNDS="$(abspath $(BUILD))/assets/sounds" \
+		-DSNOWLANE_WEB_ICON_TOOL="$(abspath $(BUILD))/packaging/snowlane_icon_png" >/dev/null && \
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page to this machine only, unless WEB_HOST names another address of this machine (WEB_HOST=0.0.0.0:
+# every one of them, for a phone on the same network); that is the player's choice, never the default.
+web-serve: web
+	@echo "Serving $(WEB_BUILD) at http://$(WEB_HOST):$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-package build-fuzz
+	rm -rf $(BUILD) $(WEB_BUILD) build-asan build-package build-fuzz

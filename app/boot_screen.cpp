@@ -87,34 +87,53 @@ bool BootScreen::Finished() const {
     return !screen || screen->Done();
 }
 
-bool BootScreen::Run(SdlAudio* audio, SdlInput& input, const AssetTable& game) {
+BootScreen::Step BootScreen::Advance(SdlAudio* audio, SdlInput& input, const AssetTable& game, double budgetMs) {
+    const size_t clips = audio ? game.Clips().size() : 0;
+    if (m_loadStartMs < 0.0) {
+        m_loadStartMs = NowMs();
+    }
     // Loading-time clicks and keys mean nothing to the game; they go nowhere.
     InputState scratch;
-    const size_t clips = audio ? game.Clips().size() : 0;
-    const double start = NowMs();
-    for (size_t i = 0; i < clips; ++i) {
-        audio->LoadClip(AudioClip{static_cast<int32_t>(i)});
-        if (NowMs() - m_lastShowMs >= kRedrawMs) {
-            if (!input.Poll(scratch)) {
-                return false;
-            }
-            scratch.EndFrame();
-            Show(i + 1, clips);
-        }
-    }
-    m_summary =
-        "loaded " + std::to_string(clips) + " sounds in " + std::to_string(static_cast<long>(NowMs() - start)) + " ms";
-    const double loaded = NowMs();
-    Show(clips, clips);
-    while (!Finished() && NowMs() - loaded < kMostWaitMs) {
+    if (m_nextClip < clips) {
+        const double start = NowMs();
+        do {
+            audio->LoadClip(AudioClip{static_cast<int32_t>(m_nextClip++)});
+        } while (m_nextClip < clips && NowMs() - start < budgetMs);
         if (!input.Poll(scratch)) {
+            return Step::Closed;
+        }
+        Show(m_nextClip, clips);
+        return Step::Loading;
+    }
+    if (m_loadedMs < 0.0) {
+        m_loadedMs = NowMs();
+        m_summary = "loaded " + std::to_string(clips) + " sounds in " +
+                    std::to_string(static_cast<long>(m_loadedMs - m_loadStartMs)) + " ms";
+    }
+    if (!input.Poll(scratch)) {
+        return Step::Closed;
+    }
+    if (Finished() || NowMs() - m_loadedMs >= kMostWaitMs) {
+        return Step::Done;
+    }
+    Show(clips, clips);
+    return Step::Waiting;
+}
+
+bool BootScreen::Run(SdlAudio* audio, SdlInput& input, const AssetTable& game) {
+    while (true) {
+        switch (Advance(audio, input, game, kRedrawMs)) {
+        case Step::Loading:
+            break;
+        case Step::Waiting:
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            break;
+        case Step::Done:
+            return true;
+        case Step::Closed:
             return false;
         }
-        scratch.EndFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        Show(clips, clips);
     }
-    return input.Poll(scratch);
 }
 
 } // namespace snow

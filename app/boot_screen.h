@@ -36,6 +36,16 @@ public:
     /// little). False when the player closed the window meanwhile.
     bool Run(SdlAudio* audio, SdlInput& input, const AssetTable& game);
 
+    enum class Step {
+        Loading, ///< sounds are loading
+        Waiting, ///< all loaded; the screen stays up a little more
+        Done,    ///< through: the game comes next
+        Closed,  ///< the player closed the window
+    };
+    /// One frame of Run, for a loop that is not its own (the browser's): loads sounds for about `budgetMs` (at
+    /// least one), keeps the window responsive and draws the screen.
+    Step Advance(SdlAudio* audio, SdlInput& input, const AssetTable& game, double budgetMs);
+
     /// Whether the loading screen is through, or not there at all.
     [[nodiscard]] bool Finished() const;
     /// When its first frame went on the screen, if it showed any.
@@ -54,6 +64,9 @@ private:
     bool m_ok = false;
     bool m_picturesLoaded = false;
     double m_lastShowMs = 0.0;
+    size_t m_nextClip = 0;
+    double m_loadStartMs = -1.0;
+    double m_loadedMs = -1.0;
     std::optional<std::chrono::steady_clock::time_point> m_firstShown;
     std::string m_summary;
 };

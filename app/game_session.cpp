@@ -16,6 +16,7 @@
 #include "platform/diagnostics/shown_text.h"
 #include "platform/scene/field_util.h"
 #include "platform/scene/scene_object.h"
+#include "platform/engine/sound_files.h"
 #include "platform/ui/ui_input.h"
 #include "run/ship_collision.h"
 
@@ -45,7 +46,7 @@ bool HasSounds(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".wav") {
+        if (it->path().extension() == kSoundFiles.extension) {
             return true;
         }
     }

@@ -18,6 +18,10 @@
 #include "platform/sdl/gl_probe.h"
 #include "platform/sdl/offscreen_renderer.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "page_arguments.h"
+#include "web_main_loop.h"
+#endif
 
 using namespace snow;
 
@@ -103,6 +107,11 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef __EMSCRIPTEN__
+    if (args.empty()) {
+        args = PageArguments(PageQuery());
+    }
+#endif
 #ifdef SNOWLANE_HAS_SDL
     // The window's renderer choice runs this binary once to ask the OpenGL driver, keeping it out of the game.
     // The child is thrown away at once: the driver's own teardown would only cost time.
@@ -124,7 +133,11 @@ int main(int argc, char** argv) {
         std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
-#ifdef SNOWLANE_HAS_SDL
+#ifdef __EMSCRIPTEN__
+    if (!o.headless) {
+        return RunWeb(o);
+    }
+#elif defined(SNOWLANE_HAS_SDL)
     if (!o.headless) {
         return RunDesktop(o);
     }

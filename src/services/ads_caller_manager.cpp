@@ -1,10 +1,11 @@
 #include "services/ads_caller_manager.h"
 
-#include <charconv>
+#include <string>
 
 #include "core/preference_keys.h"
 #include "platform/diagnostics/log.h"
 #include "platform/engine/engine.h"
+#include "platform/diagnostics/float_text.h"
 
 namespace snow {
 
@@ -27,8 +28,7 @@ AdRequest CreateAdRequest() {
 /// The shortest decimal text that reads back as the same number: "10", "2.5".
 std::string AmountText(double amount) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, amount);
-    return std::string(buf, res.ptr);
+    return std::string(buf, WriteShortest(buf, buf + sizeof buf, amount));
 }
 
 /// The providers keep their handlers for as long as they live; a handler must find out whether the manager that

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 
 #include "platform/diagnostics/shown_text.h"
+#include "platform/diagnostics/float_text.h"
 
 namespace snow {
 
@@ -64,7 +64,7 @@ bool ParseNumber(std::string_view text, size_t& at, double& value) {
         }
     }
     const char* first = text.data() + at + (text[at] == '+' ? 1 : 0);
-    const auto result = std::from_chars(first, text.data() + end, value);
+    const auto result = ReadDouble(first, text.data() + end, value);
     if (result.ec == std::errc::result_out_of_range || hugeExponent) {
         value = HUGE_VAL;
     }

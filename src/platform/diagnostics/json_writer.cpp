@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/diagnostics/float_text.h"
+
 namespace snow {
 
 void JsonWriter::Separate() {
@@ -150,8 +152,7 @@ JsonWriter& JsonWriter::Float(double value) {
         rounded = 0.0;
     }
     char buf[48];
-    auto res = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::general, 10);
-    m_out.append(buf, res.ptr);
+    m_out.append(buf, WriteGeneral(buf, buf + sizeof buf, rounded, 10));
     return *this;
 }
 

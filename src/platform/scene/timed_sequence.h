@@ -1,8 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <utility>
+
+#include "platform/scene/coroutine_support.h"
 
 namespace snow {
 

@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
+#elif defined(__unix__)
+#include <unistd.h> // the cache file's temporary name
 #endif
 
 namespace snow {

@@ -18,9 +18,6 @@ namespace {
 constexpr int kSourceChannels = 16;
 constexpr int kEffectChannels = 16;
 constexpr int kMaxChannels = 256;
-// A clip file larger than this is a music track (an effect is a few tens of kilobytes): read in the mixer's own
-// format it loads in well under a millisecond when it starts, and only one or two of them sound at a time.
-constexpr std::uintmax_t kLongClipBytes = 256 * 1024;
 } // namespace
 
 SdlAudio::SdlAudio(const AssetTable& assets, std::string soundDir) : m_assets(assets), m_soundDir(std::move(soundDir)) {
@@ -98,6 +95,7 @@ size_t SdlAudio::Slot(AudioClip clip) {
         m_chunkNames.resize(n);
         m_tried.resize(n, false);
         m_long.resize(n, false);
+        m_reading.resize(n, 0);
     }
     if (m_chunkNames[index] != name) {
         // Another scene names this handle differently.
@@ -108,9 +106,10 @@ size_t SdlAudio::Slot(AudioClip clip) {
         }
         m_chunkNames[index] = std::string(name);
         m_tried[index] = false;
+        m_reading[index] = 0;
         std::error_code ec;
         const std::uintmax_t bytes = std::filesystem::file_size(PathOf(index), ec);
-        m_long[index] = !ec && bytes > kLongClipBytes;
+        m_long[index] = !ec && bytes > kSoundFiles.longClipBytes;
     }
     return index;
 }
@@ -122,13 +121,66 @@ Mix_Chunk* SdlAudio::Chunk(AudioClip clip) {
     }
     if (!m_tried[index]) {
         m_tried[index] = true;
-        const std::string path = PathOf(index);
-        m_chunks[index] = Mix_LoadWAV(path.c_str());
-        if (!m_chunks[index]) {
-            Log::Warning("sound " + m_chunkNames[index] + ": cannot load " + path + ": " + Mix_GetError());
+        if (m_reader) {
+            m_reading[index] = ++m_lastTicket == 0 ? ++m_lastTicket : m_lastTicket;
+            int rate = 0;
+            Uint16 format = 0;
+            int channels = 0;
+            Mix_QuerySpec(&rate, &format, &channels);
+            m_reader->Read(m_reading[index], PathOf(index), rate);
+            return nullptr;
         }
+        LoadNow(index);
     }
     return m_chunks[index];
+}
+
+bool SdlAudio::LoadNow(size_t index) {
+    const std::string path = PathOf(index);
+    m_chunks[index] = Mix_LoadWAV(path.c_str());
+    if (!m_chunks[index]) {
+        Log::Warning("sound " + m_chunkNames[index] + ": cannot load " + path + ": " + Mix_GetError());
+    }
+    return m_chunks[index] != nullptr;
+}
+
+void SdlAudio::ClipRead(uint32_t ticket, const int16_t* samples, size_t count, bool ok) {
+    const auto it = std::find(m_reading.begin(), m_reading.end(), ticket);
+    if (ticket == 0 || it == m_reading.end()) {
+        return; // the handle names another sound by now
+    }
+    const auto index = static_cast<size_t>(it - m_reading.begin());
+    m_reading[index] = 0;
+    if (ok && count > 0) {
+        // The mixer plays the samples as they are (they are read in its own format) and frees them with the chunk.
+        const size_t bytes = count * sizeof(int16_t);
+        auto* copy = static_cast<Uint8*>(SDL_malloc(bytes));
+        Mix_Chunk* chunk = copy ? Mix_QuickLoad_RAW(copy, static_cast<Uint32>(bytes)) : nullptr;
+        if (chunk) {
+            std::memcpy(copy, samples, bytes);
+            chunk->allocated = 1;
+            m_chunks[index] = chunk;
+        } else {
+            SDL_free(copy);
+        }
+    }
+    if (!m_chunks[index]) {
+        LoadNow(index);
+    }
+    std::vector<AudioSource*> start;
+    for (auto w = m_waiting.begin(); w != m_waiting.end();) {
+        if (w->second.clip == index) {
+            start.push_back(w->second.source);
+            w = m_waiting.erase(w);
+        } else {
+            ++w;
+        }
+    }
+    for (AudioSource* source : start) {
+        if (source->Clip().index == static_cast<int32_t>(index)) {
+            Play(*source);
+        }
+    }
 }
 
 bool SdlAudio::LoadClip(AudioClip clip) {
@@ -140,7 +192,7 @@ bool SdlAudio::LoadClip(AudioClip clip) {
         std::error_code ec;
         return std::filesystem::is_regular_file(PathOf(index), ec);
     }
-    return Chunk(clip) != nullptr;
+    return Chunk(clip) != nullptr || m_reading[index] != 0;
 }
 
 bool SdlAudio::IsLoaded(AudioClip clip) const {
@@ -217,8 +269,17 @@ int SdlAudio::FreeEffectChannel() {
 }
 
 void SdlAudio::Play(AudioSource& source) {
+    m_waiting.erase(&source);
     Mix_Chunk* chunk = Chunk(source.Clip());
     if (!chunk) {
+        const size_t index = static_cast<size_t>(source.Clip().index);
+        if (!source.Clip().IsNone() && index < m_reading.size() && m_reading[index] != 0) {
+            // Its track is being read: it starts once it has come. What it played so far ends now, as it would.
+            if (int ch = ChannelOf(source); ch >= 0) {
+                Mix_HaltChannel(ch);
+            }
+            m_waiting[&source] = {&source, index};
+        }
         return;
     }
     const int ch = SourceChannel(source);
@@ -236,6 +297,7 @@ void SdlAudio::Play(AudioSource& source) {
 }
 
 void SdlAudio::Stop(AudioSource& source) {
+    m_waiting.erase(&source);
     if (int ch = ChannelOf(source); ch >= 0) {
         Mix_HaltChannel(ch);
     }
@@ -265,6 +327,7 @@ void SdlAudio::SetVolume(AudioSource& source, float volume) {
 }
 
 void SdlAudio::Release(AudioSource& source) {
+    m_waiting.erase(&source);
     auto it = m_sourceChannels.find(&source);
     if (it != m_sourceChannels.end()) {
         Mix_HaltChannel(it->second);

@@ -13,7 +13,7 @@ class SdlRenderer;
 /// The desktop's device: vibration as a short rumble of the first game controller, links opened in the system's
 /// browser, quitting closes the window, and screenshots of the frame just drawn. Every request is traced as the
 /// headless device traces it.
-class SdlDevice final : public RecordingDevice {
+class SdlDevice : public RecordingDevice {
 public:
     /// Screenshots go into `dataDir` (nowhere when empty: a run without a data folder) and are read from `renderer`.
     SdlDevice(Engine& engine, std::string dataDir, const SdlRenderer& renderer);

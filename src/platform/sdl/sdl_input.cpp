@@ -191,8 +191,10 @@ bool SdlInput::Handle(const SDL_Event& e, InputState& input) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            // Leaving the game pauses a run, through the key of its pause button.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            // Leaving the game pauses a run, through the key of its pause button. A hidden browser tab may keep
+            // its focus, so being hidden counts as leaving too.
             Hold(input, Key::Pause, Focus, true);
             m_focusPressed = true;
         }

@@ -15,8 +15,9 @@ union SDL_Event;
 namespace snow {
 
 /// Turns SDL's events into the engine's input: mouse and touch become pointer events in virtual units, keys,
-/// game controller buttons and the left stick become the game's keys, and losing the window's focus presses P
-/// (which pauses a run) for one frame. Controllers are opened as they are attached.
+/// game controller buttons and the left stick become the game's keys, and leaving the window (its focus lost, or
+/// the window hidden or minimised) presses Pause (which pauses a run) for one frame. Controllers are opened as they
+/// are attached.
 class SdlInput {
 public:
     /// Pointer positions are mapped through the letterbox of `window`'s size; without a window, through the one

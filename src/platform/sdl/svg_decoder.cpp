@@ -13,6 +13,7 @@
 
 #include "platform/sdl/allocation_ledger.h"
 #include "platform/assets/svg_check.h"
+#include "platform/time/work_queue.h"
 
 namespace snow {
 
@@ -113,14 +114,20 @@ SDL_Surface* SvgDecoder::Decode(std::string text, std::string& error, int width,
     job->width = width;
     job->height = height;
     std::thread worker;
-    try {
-        worker = std::thread([job] {
-            Run(*job);
-            // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
-            SDL_TLSCleanup();
-        });
-    } catch (const std::system_error&) {
-        Run(*job); // no thread to be had: decode here, without a budget
+    if constexpr (!WorkQueue::kPlatformThreads) {
+        // A build without threads (the browser's) decodes here, without a time budget: its pictures are the
+        // game's own, made a band at a time, and the memory budget still holds.
+        Run(*job);
+    } else {
+        try {
+            worker = std::thread([job] {
+                Run(*job);
+                // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
+                SDL_TLSCleanup();
+            });
+        } catch (const std::system_error&) {
+            Run(*job); // no thread to be had: decode here, without a budget
+        }
     }
     std::unique_lock<std::mutex> lock(job->mutex);
     if (!job->finished.wait_for(lock, Budget(), [&] { return job->done; })) {

@@ -154,6 +154,15 @@ const TextureCache::TextPicture* TextureCache::TextFor(const Text& text, int wra
     if (same) {
         return &e.picture;
     }
+    if (!m_work.Threaded()) {
+        // On one thread a frame makes texts (one at least) only while its time for pictures lasts; the others keep
+        // the picture they have, or none, for a frame or two.
+        StartFrameBudget();
+        if (m_textFrame == m_frame && !m_budget.Left()) {
+            return e.picture.fill ? &e.picture : nullptr;
+        }
+        m_textFrame = m_frame;
+    }
     e.version = text.Version();
     e.text = text.Value();
     e.fontSize = text.fontSize;

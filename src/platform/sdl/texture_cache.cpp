@@ -12,6 +12,9 @@
 
 #include "platform/assets/svg_check.h"
 #include "platform/diagnostics/log.h"
+#include "platform/sdl/stepped_svg_decode.h"
+#include "platform/sdl/svg_decoder.h"
+#include "platform/storage/bounded_read.h"
 #include "platform/sdl/baked_copies.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/storage/bounded_read.h"
@@ -43,14 +46,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const AssetTable& assets, std
 }
 
 TextureCache::~TextureCache() {
-    {
-        std::lock_guard<std::mutex> lock(m_resizeMutex);
-        m_resizeStop = true;
-    }
-    m_resizeWake.notify_all();
-    for (std::thread& t : m_workers) {
-        t.join();
-    }
+    m_work.Stop();
     for (ResizeJob& job : m_resizeDone) {
         SDL_FreeSurface(job.surface);
     }
@@ -82,6 +78,7 @@ void TextureCache::FreeSprite(SpriteEntry& e) const {
     e.wantFrames = 0;
     e.resizes = 0;
     e.background = false;
+    e.first = false;
     e.resizing = false;
     e.tried = false;
     e.drawn = false;
@@ -120,6 +117,9 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
             m_missing.push_back(sprite);
         }
         return &e;
+    }
+    if (e.background && !m_work.Threaded()) {
+        return &e; // without threads it is made in its turn, never on the spot
     }
     if (!e.tried || e.background) {
         // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
@@ -165,6 +165,27 @@ void TextureCache::LoadMissing() {
         }
     }
     const std::vector<Sprite> missing = TakeMissing();
+    if (!m_work.Threaded()) {
+        // On one thread the frame does not wait: its pictures go to the front of the queue, made within the
+        // frames' budget, the first asked for first, and put in as they are done. Until then they are drawn as
+        // missing.
+        m_missedNow = missing.size();
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            SpriteEntry* e = Slot(*it);
+            if (!e || e->first) {
+                continue; // at the front already
+            }
+            e->tried = true;
+            e->background = true;
+            e->first = true;
+            ResizeJob job;
+            job.index = static_cast<size_t>(it->index);
+            job.name = e->name;
+            job.path = m_spriteDir + e->name + ".svg";
+            Queue(std::move(job), 1, true);
+        }
+        return;
+    }
     if (!missing.empty()) {
         std::string names;
         for (Sprite s : missing) {
@@ -173,6 +194,19 @@ void TextureCache::LoadMissing() {
         Log::Info("the frame waits for " + std::to_string(missing.size()) + " pictures: " + names);
     }
     LoadSprites(missing, nullptr);
+}
+
+void TextureCache::StartFrameBudget() {
+    if (m_budgetFrame != m_frame) {
+        m_budgetFrame = m_frame;
+        m_budget.Start();
+    }
+}
+
+void TextureCache::RunOnOneThread(FrameBudget budget) {
+    m_work.Stop();
+    m_work.SetThreaded(false);
+    m_budget = std::move(budget);
 }
 
 bool TextureCache::IsOpaque(Sprite sprite) const {
@@ -245,6 +279,8 @@ void TextureCache::EndFrame() {
         }
     }
     m_prefetch.clear();
+    m_missedLastFrame = m_missedNow;
+    m_missedNow = 0;
     ++m_frame;
     for (SpriteEntry& e : m_sprites) {
         if (e.texture && e.drawn && !e.resizing && !IsWanted(e) &&

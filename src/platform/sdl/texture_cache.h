@@ -4,6 +4,7 @@
 #include <functional>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/scene/asset_table.h"
+#include "platform/time/work_queue.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -21,6 +23,7 @@ struct _TTF_Font;
 
 namespace snow {
 
+class SteppedSvgDecode;
 class Text;
 
 /// The pictures a renderer draws: sprites rasterised from their SVG files at native size, and again at the size
@@ -121,6 +124,16 @@ public:
     [[nodiscard]] uint64_t DecodesWaitedFor() const { return m_waitedDecodes; }
     [[nodiscard]] bool HasFonts();
 
+    /// Makes every picture on the game's thread, as a build without threads does: the sprites that frames ask for
+    /// and the background ones are made a band of rows at a time, and texts one at a time, only for as long as
+    /// `budget` lasts each frame (always some), so that no frame waits for a whole screen of pictures; a frame
+    /// draws what is not made yet as missing. Call before anything is loaded.
+    void RunOnOneThread(FrameBudget budget);
+    /// How many pictures the last frame wanted and went without, its budget spent (on one thread only).
+    [[nodiscard]] size_t MissedLastFrame() const { return m_missedLastFrame; }
+    /// The milliseconds a frame may give to pictures where there are no threads to make them on.
+    static constexpr double kOneThreadBudgetMs = 6.0;
+
 private:
     struct SpriteEntry {
         std::string name;
@@ -142,6 +155,7 @@ private:
         bool resizing = false;
         int resizes = 0; ///< drawn-size rasters asked for so far
         bool background = false; ///< being loaded on a worker thread, not yet put in
+        bool first = false;      ///< without threads: queued ahead of the others, a frame waits for it
         bool drawn = false;      ///< since it was loaded; one loaded ahead and never drawn is kept for its first use
         uint64_t drawnFrame = 0;
         bool leftBehind = false; ///< let go by LoadMissing, at `leftFrame`
@@ -206,12 +220,28 @@ private:
     /// Safe on any thread: touches nothing of the cache.
     static Raster Rasterise(const std::string& path, bool withAlpha = false);
     static SDL_Surface* RasteriseAt(const std::string& path, int width, int height);
+    /// The decoder's picture (taken) in the cache's layout, with its opacity, and its alpha when asked for.
+    static Raster RasterFrom(SDL_Surface* loaded, const std::string& path, bool withAlpha);
+    /// The decoder's picture (taken) made exactly `width` x `height` where it rounded a pixel up; null if it cannot.
+    static SDL_Surface* SizedFrom(SDL_Surface* loaded, int width, int height);
+    /// Reads and checks an SVG file; false with `error` set when it cannot be decoded.
+    static bool ReadChecked(const std::string& path, std::string& text, std::string& error);
     /// Reads, checks and decodes an SVG file (0 x 0: at its own size); null with `error` set when it cannot.
     static SDL_Surface* DecodeChecked(const std::string& path, int width, int height, std::string& error);
     void QueueResizes();
-    void Queue(ResizeJob job, size_t workers);
+    /// Queues a picture to be made (at the back, or `first`, ahead of all).
+    void Queue(ResizeJob job, size_t workers, bool first = false);
+    /// One step of making a queued picture on the game's thread; true when it is done and handed in.
+    bool MakeStep(ResizeJob& job, std::unique_ptr<SteppedSvgDecode>& decode);
+    /// Whether a queued load at its own size is still to be made: not put in meanwhile, nor done and waiting.
+    bool StillWanted(const ResizeJob& job);
+    /// Hands a made picture in, to be put in at the end of a frame.
+    void Hand(ResizeJob job);
     void InstallResizes(bool wait);
-    void ResizerLoop();
+    /// Rasterises a queued picture (on a worker, or on this thread without threads) and hands it in.
+    void Make(ResizeJob job);
+    /// Begins this frame's budget for pictures at its first picture work.
+    void StartFrameBudget();
     void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
     [[nodiscard]] static bool IsLarge(const SpriteEntry& e);
@@ -235,18 +265,22 @@ private:
     mutable uint64_t m_serials = 0;
     mutable uint64_t m_waitedDecodes = 0;
 
-    std::vector<std::thread> m_workers;
     bool m_deferMissing = false;
     mutable std::vector<Sprite> m_missing;
     std::vector<Sprite> m_prefetch; ///< asked for ahead, queued at the end of the frame
     std::mutex m_resizeMutex;
     std::condition_variable m_resizeWake;
-    std::vector<ResizeJob> m_resizeQueue;
     std::vector<ResizeJob> m_resizeDone;
     size_t m_resizesOut = 0; ///< queued or being made, not yet put in
-    bool m_resizeStop = false;
     bool m_fontWarned = false;
     bool m_bakeTints = true;
+    FrameBudget m_budget{kOneThreadBudgetMs};
+    uint64_t m_budgetFrame = ~uint64_t{0};
+    uint64_t m_textFrame = ~uint64_t{0}; ///< the last frame that made a text picture
+    size_t m_missedNow = 0;
+    size_t m_missedLastFrame = 0;
+    /// Last, so that it goes first: its jobs use the members above.
+    WorkQueue m_work;
 };
 
 } // namespace snow

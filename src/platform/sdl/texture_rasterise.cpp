@@ -8,26 +8,36 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/storage/bounded_read.h"
 #include "platform/diagnostics/log.h"
+#include "platform/sdl/stepped_svg_decode.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/sdl/texture_upload.h"
 #include "platform/assets/svg_check.h"
 
 namespace snow {
 
-SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int height, std::string& error) {
-    std::string text;
+bool TextureCache::ReadChecked(const std::string& path, std::string& text, std::string& error) {
     if (ReadStatus status = ReadRegularFile(path, SvgLimits::kMaxBytes, text); status != ReadStatus::Ok) {
         error = "cannot load " + path + ": it " + ReadStatusText(status, SvgLimits::kMaxBytes);
-        return nullptr;
+        return false;
     }
     // Checked first: the decoder crashes or hangs on some pictures that this refuses.
     if (SvgFacts facts = CheckSvg(text); !facts.Ok()) {
         error = "cannot load " + path + ": " + facts.error;
+        return false;
+    }
+    return true;
+}
+
+SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int height, std::string& error) {
+    std::string text;
+    if (!ReadChecked(path, text, error)) {
         return nullptr;
     }
     SDL_Surface* loaded = SvgDecoder::Decode(std::move(text), error, width, height);
@@ -40,9 +50,11 @@ SDL_Surface* TextureCache::DecodeChecked(const std::string& path, int width, int
 TextureCache::Raster TextureCache::Rasterise(const std::string& path, bool withAlpha) {
     Raster r;
     SDL_Surface* loaded = DecodeChecked(path, 0, 0, r.error);
-    if (!loaded) {
-        return r;
-    }
+    return loaded ? RasterFrom(loaded, path, withAlpha) : r;
+}
+
+TextureCache::Raster TextureCache::RasterFrom(SDL_Surface* loaded, const std::string& path, bool withAlpha) {
+    Raster r;
     // One layout for every picture: the one SDL blends fastest onto the usual window surface, and a known one for
     // reading the alpha out. The decoder's own keeps the alpha in the same byte and only swaps red and blue, so it
     // is turned in place: a converted copy would be another full picture, megabytes for a backdrop.
@@ -129,6 +141,22 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
             ++m_waitedDecodes;
         }
     }
+    if (!m_work.Threaded()) {
+        // No threads (the browser build): one after another on this one. Those after a progress that says stop
+        // load on first use, as below.
+        bool carryOn = true;
+        size_t done = 0;
+        for (Job& job : jobs) {
+            if (carryOn) {
+                job.raster = Rasterise(job.path);
+                Install(*job.entry, job.raster);
+                carryOn = !progress || progress(++done);
+            } else {
+                job.entry->tried = false;
+            }
+        }
+        return carryOn;
+    }
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;
@@ -206,6 +234,10 @@ void TextureCache::NoteDrawnSize(Sprite sprite, int width, int height) {
 SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int height) {
     std::string error; // the picture loaded at its own size before, so a failure here only leaves it scaled
     SDL_Surface* loaded = DecodeChecked(path, width, height, error);
+    return loaded ? SizedFrom(loaded, width, height) : nullptr;
+}
+
+SDL_Surface* TextureCache::SizedFrom(SDL_Surface* loaded, int width, int height) {
     if (loaded && loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
@@ -227,7 +259,6 @@ SDL_Surface* TextureCache::RasteriseAt(const std::string& path, int width, int h
         SDL_FreeSurface(loaded);
         loaded = exact;
     }
-    SDL_TLSCleanup();
     return loaded;
 }
 
@@ -257,17 +288,79 @@ void TextureCache::QueueResizes() {
     }
 }
 
-void TextureCache::Queue(ResizeJob job, size_t workers) {
+void TextureCache::Queue(ResizeJob job, size_t workers, bool first) {
     {
         std::lock_guard<std::mutex> lock(m_resizeMutex);
-        // Taken from the back: the first asked for is put in front.
-        m_resizeQueue.insert(m_resizeQueue.begin(), std::move(job));
         ++m_resizesOut;
     }
-    while (m_workers.size() < workers) {
-        m_workers.emplace_back([this] { ResizerLoop(); });
+    WorkQueue::Job work;
+    if (m_work.Threaded()) {
+        work = [this, job = std::move(job)]() mutable {
+            Make(std::move(job));
+            return true;
+        };
+    } else {
+        // In steps, a band of rows at a time (a queue's job must be copyable, so its state is shared).
+        auto state = std::make_shared<std::pair<ResizeJob, std::unique_ptr<SteppedSvgDecode>>>(std::move(job), nullptr);
+        work = [this, state] { return MakeStep(state->first, state->second); };
     }
-    m_resizeWake.notify_one();
+    if (first) {
+        m_work.PostFront(std::move(work), workers);
+    } else {
+        m_work.Post(std::move(work), workers);
+    }
+}
+
+bool TextureCache::MakeStep(ResizeJob& job, std::unique_ptr<SteppedSvgDecode>& decode) {
+    if (!decode) {
+        if (job.width == 0 && !StillWanted(job)) {
+            Hand(std::move(job)); // a frame asked for it again and its job ran first
+            return true;
+        }
+        std::string text;
+        if (!ReadChecked(job.path, text, job.error)) {
+            Hand(std::move(job));
+            return true;
+        }
+        decode = std::make_unique<SteppedSvgDecode>(std::move(text), job.width, job.height);
+    }
+    if (!decode->Done()) {
+        // Turning the picture into the cache's layout is a pass over every pixel: a step of its own when the
+        // budget is spent.
+        if (!decode->Step(m_budget) || !m_budget.Left()) {
+            return false;
+        }
+    }
+    std::string error;
+    SDL_Surface* loaded = decode->Take(error);
+    if (job.width > 0) {
+        job.surface = loaded ? SizedFrom(loaded, job.width, job.height) : nullptr;
+    } else if (loaded) {
+        Raster r = RasterFrom(loaded, job.path, false);
+        job.surface = r.surface;
+        job.opaque = r.opaque;
+        job.error = std::move(r.error);
+    } else {
+        job.error = "cannot load " + job.path + ": " + error;
+    }
+    Hand(std::move(job));
+    return true;
+}
+
+bool TextureCache::StillWanted(const ResizeJob& job) {
+    const SpriteEntry* e = job.index < m_sprites.size() ? &m_sprites[job.index] : nullptr;
+    if (!e || e->name != job.name || !e->background) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_resizeMutex);
+    return std::none_of(m_resizeDone.begin(), m_resizeDone.end(),
+                        [&](const ResizeJob& done) { return done.width == 0 && done.index == job.index; });
+}
+
+void TextureCache::Hand(ResizeJob job) {
+    std::lock_guard<std::mutex> lock(m_resizeMutex);
+    m_resizeDone.push_back(std::move(job));
+    m_resizeWake.notify_all();
 }
 
 void TextureCache::LoadInBackground(const std::vector<Sprite>& sprites) {
@@ -295,32 +388,29 @@ void TextureCache::QueueBackground(Sprite s, SpriteEntry& e) {
     Queue(std::move(job), workers);
 }
 
-void TextureCache::ResizerLoop() {
-    std::unique_lock<std::mutex> lock(m_resizeMutex);
-    while (true) {
-        m_resizeWake.wait(lock, [&] { return m_resizeStop || !m_resizeQueue.empty(); });
-        if (m_resizeStop) {
-            return;
-        }
-        ResizeJob job = std::move(m_resizeQueue.back());
-        m_resizeQueue.pop_back();
-        lock.unlock();
-        if (job.width > 0) {
-            job.surface = RasteriseAt(job.path, job.width, job.height);
-        } else {
-            Raster r = Rasterise(job.path);
-            job.surface = r.surface;
-            job.opaque = r.opaque;
-            job.error = std::move(r.error);
-            SDL_TLSCleanup();
-        }
-        lock.lock();
-        m_resizeDone.push_back(std::move(job));
-        m_resizeWake.notify_all();
+void TextureCache::Make(ResizeJob job) {
+    if (job.width > 0) {
+        job.surface = RasteriseAt(job.path, job.width, job.height);
+    } else {
+        Raster r = Rasterise(job.path);
+        job.surface = r.surface;
+        job.opaque = r.opaque;
+        job.error = std::move(r.error);
     }
+    if (m_work.Threaded()) {
+        // SDL keeps its error text per thread; a thread it did not start must hand that back itself.
+        SDL_TLSCleanup();
+    }
+    Hand(std::move(job));
 }
 
 void TextureCache::InstallResizes(bool wait) {
+    if (wait) {
+        m_work.RunAll();
+    } else if (!m_work.Threaded()) {
+        StartFrameBudget();
+        m_work.RunWithin(m_budget);
+    }
     std::vector<ResizeJob> done;
     {
         std::unique_lock<std::mutex> lock(m_resizeMutex);
@@ -354,6 +444,7 @@ void TextureCache::InstallResizes(bool wait) {
         if (job.width == 0) {
             if (e && e->name == job.name && e->background) {
                 e->background = false;
+                e->first = false;
                 Raster raster{job.surface, job.opaque, {}, std::move(job.error)};
                 Install(*e, raster);
                 job.surface = raster.surface;

@@ -1,11 +1,17 @@
 #include "platform/services/network_reachability.h"
 
+#ifndef __EMSCRIPTEN__
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 namespace snow {
 
+#ifdef __EMSCRIPTEN__
+// A page has no interfaces to ask: the browser's own online state stands in for this (see platform/web).
+bool AnyNetworkInterfaceUp() { return true; }
+#else
 bool AnyNetworkInterfaceUp() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
@@ -20,5 +26,6 @@ bool AnyNetworkInterfaceUp() {
     freeifaddrs(list);
     return up;
 }
+#endif
 
 } // namespace snow

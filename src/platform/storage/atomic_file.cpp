@@ -13,6 +13,9 @@ namespace snow {
 
 namespace {
 
+AtomicFile::CommitObserver g_observer = nullptr;
+void* g_observerContext = nullptr;
+
 constexpr std::string_view kTempSuffix = ".tmp.";
 
 std::string FolderOf(const std::string& path) {
@@ -119,6 +122,9 @@ bool AtomicFile::Commit() {
         return Fail(errno);
     }
     m_temp.clear();
+    if (g_observer) {
+        g_observer(m_target, g_observerContext);
+    }
     // Without this a power cut soon after can bring back the old directory entry, and with it the old save.
     if (m_folder >= 0 && ::fsync(m_folder) != 0 && errno != EINVAL) {
         m_error = errno;
@@ -126,6 +132,11 @@ bool AtomicFile::Commit() {
     }
     m_error = 0;
     return true;
+}
+
+void AtomicFile::SetCommitObserver(CommitObserver observer, void* context) {
+    g_observer = observer;
+    g_observerContext = context;
 }
 
 void AtomicFile::Abort() {

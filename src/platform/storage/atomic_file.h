@@ -38,6 +38,12 @@ public:
     /// Drops a replacement that was begun (nothing happens to the target).
     void Abort();
 
+    /// Called with the target after every replacement that landed. Where the file system is only a copy in memory
+    /// of a storage written later (the browser's), this is where that write is started, so that every save goes
+    /// through at once instead of when the page is left. One observer at a time; null removes it.
+    using CommitObserver = void (*)(const std::string& target, void* context);
+    static void SetCommitObserver(CommitObserver observer, void* context);
+
     /// The errno of the last failure, 0 when the last step worked.
     [[nodiscard]] int Error() const { return m_error; }
     /// A player-facing reason for an errno: "the disk is full", "the disk is read-only", "permission denied", ...

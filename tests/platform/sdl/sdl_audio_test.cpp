@@ -139,6 +139,81 @@ TEST_F(SdlMixer, MusicIsReadWhenPlayedAndLetGo) {
     EXPECT_TRUE(m_audio->IsLoaded(blip)) << "effects are never let go";
 }
 
+/// Keeps the reads asked for; the test hands back their samples when it chooses.
+struct HeldReads final : LongClipReader {
+    struct Asked {
+        uint32_t ticket;
+        std::string path;
+        int rate;
+    };
+    void Read(uint32_t ticket, const std::string& path, int rate) override { reads.push_back({ticket, path, rate}); }
+    std::vector<Asked> reads;
+};
+
+// A track read away from the frame starts when it comes unless its source was stopped.
+TEST_F(SdlMixer, ATrackReadAwayStartsWhenItComes) {
+    const AssetTable& assets = m_scene->GetEngine().GetAssets();
+    const AudioClip tuneClip = assets.FindClip("tune");
+    auto* tune = m_scene->Get<AudioSource>("Tune");
+    auto* song = m_scene->Get<AudioSource>("Song");
+    HeldReads reader;
+    m_audio->SetLongClipReader(&reader);
+
+    tune->Play();
+    ASSERT_EQ(reader.reads.size(), 1u) << "the track goes to the reader, not into the mixer";
+    EXPECT_EQ(reader.reads[0].rate, 22050) << "read in the mixer's own format";
+    EXPECT_NE(reader.reads[0].path.find("tune"), std::string::npos);
+    EXPECT_FALSE(m_audio->IsLoaded(tuneClip));
+    EXPECT_FALSE(m_audio->IsPlaying(*tune));
+    EXPECT_TRUE(m_audio->IsWaiting(*tune));
+    tune->Play();
+    EXPECT_EQ(reader.reads.size(), 1u) << "asked once while it is read";
+
+    const std::vector<int16_t> samples(22050 * 3, 1000);
+    m_audio->ClipRead(reader.reads[0].ticket, samples.data(), samples.size(), true);
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip));
+    EXPECT_TRUE(m_audio->IsPlaying(*tune)) << "started as soon as it came";
+    EXPECT_FALSE(m_audio->IsWaiting(*tune));
+    m_audio->ClipRead(reader.reads[0].ticket, samples.data(), samples.size(), true);
+    EXPECT_TRUE(m_audio->IsPlaying(*tune)) << "a ticket counts once";
+
+    song->Play();
+    ASSERT_EQ(reader.reads.size(), 2u);
+    song->Stop();
+    EXPECT_FALSE(m_audio->IsWaiting(*song));
+    m_audio->ClipRead(reader.reads[1].ticket, samples.data(), samples.size(), true);
+    EXPECT_FALSE(m_audio->IsPlaying(*song)) << "stopped before its track came: it stays silent";
+    EXPECT_TRUE(m_audio->IsLoaded(assets.FindClip("song")));
+}
+
+TEST_F(SdlMixer, AnEffectReadAwayFromTheFrameIsLeftOutUntilItHasCome) {
+    HeldReads reader;
+    m_audio->SetLongClipReader(&reader);
+    EXPECT_TRUE(m_audio->LoadClip(blip)) << "the loading screen moves on while it is read";
+    ASSERT_EQ(reader.reads.size(), 1u);
+    EXPECT_FALSE(m_audio->IsLoaded(blip));
+    m_audio->PlayOneShot(*music, blip, 1.0f);
+    const std::vector<int16_t> samples(2205, 1000);
+    m_audio->ClipRead(reader.reads[0].ticket, samples.data(), samples.size(), true);
+    EXPECT_TRUE(m_audio->IsLoaded(blip));
+    EXPECT_FALSE(m_audio->IsPlaying(*music)) << "the early one-shot did not wait to sound late";
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    m_audio->PlayOneShot(*music, blip, 1.0f);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "once it has come it plays";
+}
+
+TEST_F(SdlMixer, ATrackTheReaderCannotReadIsReadInTheMixer) {
+    const AudioClip tuneClip = m_scene->GetEngine().GetAssets().FindClip("tune");
+    auto* tune = m_scene->Get<AudioSource>("Tune");
+    HeldReads reader;
+    m_audio->SetLongClipReader(&reader);
+    tune->Play();
+    ASSERT_EQ(reader.reads.size(), 1u);
+    m_audio->ClipRead(reader.reads[0].ticket, nullptr, 0, false);
+    EXPECT_TRUE(m_audio->IsLoaded(tuneClip));
+    EXPECT_TRUE(m_audio->IsPlaying(*tune));
+}
+
 TEST_F(SdlMixer, ASourcesVolumeReachesEverythingItStillPlays) {
     music->Play();
     other->Play();

@@ -143,23 +143,39 @@ TEST_F(SdlEvents, AKeyHeldTwiceNeedsBothReleases) {
     EXPECT_TRUE(input.KeyUp(Key::Left));
 }
 
-TEST_F(SdlEvents, LosingFocusPressesPauseForOneFrame) {
+struct LeavingCase : NamedCase {
+    SDL_WindowEventID leave;
+    SDL_WindowEventID back;
+};
+
+class SdlLeavingTheGame : public SdlEvents, public testing::WithParamInterface<LeavingCase> {};
+
+// A browser tab that is hidden reports its window hidden, which may come without a focus change.
+TEST_P(SdlLeavingTheGame, PressesPauseForOneFrame) {
     SdlInput sdl(nullptr);
     InputState input;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.event = GetParam().leave;
     Push(e);
     NextFrame(sdl, input);
     EXPECT_EQ(Pressed(input), std::vector<Key>{Key::Pause});
     NextFrame(sdl, input);
     EXPECT_TRUE(input.KeyUp(Key::Pause));
     EXPECT_FALSE(input.KeyHeld(Key::Pause));
-    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    e.window.event = GetParam().back;
     Push(e);
     NextFrame(sdl, input);
     EXPECT_TRUE(Pressed(input).empty()) << "coming back presses nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Events, SdlLeavingTheGame,
+                         testing::Values(LeavingCase{{"FocusLost"}, SDL_WINDOWEVENT_FOCUS_LOST,
+                                                     SDL_WINDOWEVENT_FOCUS_GAINED},
+                                         LeavingCase{{"Hidden"}, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+                                         LeavingCase{{"Minimized"}, SDL_WINDOWEVENT_MINIMIZED,
+                                                     SDL_WINDOWEVENT_RESTORED}),
+                         CaseName());
 
 TEST_F(SdlEvents, AQuitRequestEndsThePolling) {
     SdlInput sdl(nullptr);

@@ -20,7 +20,7 @@ void DesktopShareSheet::Share(const ShareRequest& request) {
     if (!request.text.empty()) {
         message += std::string(message.empty() ? "" : "\n") + "Link copied to the clipboard";
     }
-    m_engine.GetMailbox().Post(0.0, [message = std::move(message)] { ShareNotice::Tell(message); });
+    PostShareNotice(m_engine, std::move(message));
 }
 
 } // namespace snow

@@ -83,4 +83,8 @@ std::string HomeShortened(std::string_view folder) {
     return "~" + std::string(folder.substr(h.size()));
 }
 
+void PostShareNotice(Engine& engine, std::string message) {
+    engine.GetMailbox().Post(0.0, [message = std::move(message)] { ShareNotice::Tell(message); });
+}
+
 } // namespace snow

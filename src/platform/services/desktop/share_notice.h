@@ -7,6 +7,8 @@
 
 namespace snow {
 
+class Engine;
+
 /// A short notice over every screen: `toast` shows for `seconds` of unscaled time, then hides, with the lines of
 /// the message in its texts "Line1", "Line2" and "Line3". It takes no taps. While the game asks for the compact
 /// place (a run, whose lanes and buttons must stay clear), `compactToast` shows instead, when the scene has one.
@@ -42,5 +44,9 @@ private:
 
 /// The folder as a player reads it: under the home folder it starts with "~" ("~/.cache/snowlane").
 [[nodiscard]] std::string HomeShortened(std::string_view folder);
+
+/// Shows `message` on the scene's notice at the mailbox's next delivery (a share is asked for inside a frame; the
+/// notice comes up with the next one). A scene without a notice shows nothing.
+void PostShareNotice(Engine& engine, std::string message);
 
 } // namespace snow

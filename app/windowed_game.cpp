@@ -1,0 +1,377 @@
+#include "windowed_game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+#include "boot_screen.h"
+#include "game_session.h"
+#include "menus/menu_manager.h"
+#include "platform/diagnostics/log.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/texture_cache.h"
+#include "platform/ui/ui.h"
+#include "screens/start_screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#include "platform/web/page_services.h"
+#include "platform/web/page_sound_reader.h"
+#include "platform/web/web_device.h"
+#endif
+
+namespace snow {
+
+namespace {
+
+using SteadyClock = WindowedGame::SteadyClock;
+
+double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// A loading-screen frame in a loop that is not its own loads sounds for this long, so that the page stays smooth.
+constexpr double kBootFrameLoadMs = 8.0;
+
+struct Summary {
+    double avg = 0.0;
+    double p50 = 0.0;
+    double p99 = 0.0;
+};
+
+Summary Summarise(std::vector<double> ms) {
+    Summary s;
+    if (ms.empty()) {
+        return s;
+    }
+    std::sort(ms.begin(), ms.end());
+    double total = 0.0;
+    for (double v : ms) {
+        total += v;
+    }
+    const size_t n = ms.size();
+    auto pct = [&](double p) { return ms[std::min(n - 1, static_cast<size_t>(p * static_cast<double>(n)))]; };
+    s.avg = total / static_cast<double>(n);
+    s.p50 = pct(0.50);
+    s.p99 = pct(0.99);
+    return s;
+}
+
+/// The first frame loads just the pictures it shows (the renderer gathers what a frame lacks and makes it on every
+/// core); every other picture loads behind the frames that follow, so that the title is up without waiting for the
+/// store's or the run's pictures.
+void FirstFrame(GameSession& session, TextureCache& textures, float dt) {
+    session.Frame(dt);
+    Engine& engine = session.GetEngine();
+    std::vector<Sprite> rest;
+    rest.reserve(engine.GetAssets().Sprites().size());
+    for (size_t i = 0; i < engine.GetAssets().Sprites().size(); ++i) {
+        rest.push_back(Sprite{static_cast<int32_t>(i)});
+    }
+    textures.LoadInBackground(rest);
+}
+
+/// Where the window benchmark's preloaded counter is, the heap allocations of this thread so far.
+using MallocCount = uint64_t (*)();
+MallocCount FindMallocCounter() {
+#ifdef __EMSCRIPTEN__
+    return nullptr;
+#else
+    return reinterpret_cast<MallocCount>(dlsym(RTLD_DEFAULT, "snowlane_malloc_count"));
+#endif
+}
+
+/// Where a frame fell, for the report of slow frames.
+std::string FrameWhere(Engine& engine, bool decoded) {
+    if (const Camera* camera = engine.MainCamera();
+        camera && std::fabs(camera->orthographicSize - kHomeOrthographicSize) > 1e-4f) {
+        return "closeup";
+    }
+    if (decoded) {
+        return "decode";
+    }
+    const MenuManager* menus = MenuManager::Instance();
+    return menus ? std::string(EnumTraits<GameState>::Info().Name(static_cast<int>(menus->NavigationStackPeek())))
+                 : std::string("none");
+}
+
+/// Whether the frame just drawn shows the title screen.
+bool TitleShown(Engine& engine) {
+    const StartScreen* title = engine.GetScene().FindFirst<StartScreen>();
+    return title && title->Object().ActiveInHierarchy();
+}
+
+} // namespace
+
+void WindowedGame::FrameStats::NoteAfterTitle(double ms, const std::string& where) {
+    ++framesAfterTitle;
+    worstAfterTitleMs = std::max(worstAfterTitleMs, ms);
+    if (ms <= 1000.0 / 60.0) {
+        return;
+    }
+    auto it = std::find_if(slow.begin(), slow.end(), [&](const Slow& s) { return s.where == where; });
+    if (it == slow.end()) {
+        slow.push_back({where, 0, 0});
+        it = slow.end() - 1;
+    }
+    ++it->over16;
+    if (ms > 2000.0 / 60.0) {
+        ++it->over33;
+    }
+}
+
+void WindowedGame::FrameStats::Print(const std::string& renderer) const {
+    const Summary all = Summarise(frameMs);
+    const Summary run = Summarise(runFrameMs);
+    const size_t n = frameMs.size();
+    std::printf("fps-report: renderer=%s pacing=%s frames=%zu avg_ms=%.3f p50_ms=%.3f p99_ms=%.3f fps=%.1f "
+                "first_present_ms=%.1f first_game_frame_ms=%.1f title_ms=%.1f run_frames=%zu run_avg_ms=%.3f "
+                "run_p99_ms=%.3f\n",
+                renderer.c_str(), pacing.c_str(), n, all.avg, all.p50, all.p99,
+                loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs,
+                titleMs, runFrameMs.size(), run.avg, run.p99);
+    if (allocsCounted) {
+        std::printf("fps-report-allocs: run_frames=%zu run_allocs=%llu allocs_per_run_frame=%.2f\n", runFrameMs.size(),
+                    static_cast<unsigned long long>(runAllocs),
+                    runFrameMs.empty() ? 0.0 : static_cast<double>(runAllocs) / static_cast<double>(runFrameMs.size()));
+    }
+    size_t over16 = 0;
+    size_t over33 = 0;
+    std::string where;
+    for (const Slow& s : slow) {
+        over16 += s.over16;
+        over33 += s.over33;
+        where += " " + s.where + "=" + std::to_string(s.over16) + "/" + std::to_string(s.over33);
+    }
+    std::printf("fps-report-slow: frames_after_title=%zu over_16ms=%zu over_33ms=%zu worst_ms=%.1f where:%s\n",
+                framesAfterTitle, over16, over33, worstAfterTitleMs, where.empty() ? " none" : where.c_str());
+    std::fflush(stdout);
+}
+
+WindowedGame::WindowedGame(const Options& options, SteadyClock::time_point start)
+    : m_options(options), m_start(start), m_console(options.verbose) {}
+
+WindowedGame::~WindowedGame() {
+    if (m_session) {
+        Finish();
+    }
+}
+
+std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
+    const Options& o = m_options;
+    if (int code = OpenRunInputs(o, m_inputs); code != 0) {
+        return code;
+    }
+    m_library = std::make_unique<SdlLibrary>(SdlLibrary::Video | SdlLibrary::Audio | SdlLibrary::Controllers);
+    if (!m_library->Ok()) {
+        std::fprintf(stderr, "snowlane: no window can be opened here (%s); run with --headless instead\n",
+                     m_library->Error().c_str());
+        return 1;
+    }
+    settings.vsync = o.vsync;
+    settings.width = o.windowWidth;
+    settings.height = o.windowHeight;
+    m_window = std::make_unique<SdlWindow>(settings);
+    if (!m_window->Ok()) {
+        std::fprintf(stderr, "snowlane: %s; run with --headless instead\n", m_window->Error().c_str());
+        return 1;
+    }
+
+    Log::AddSink(&m_console);
+    m_consoleAdded = true;
+    Log::Info("renderer: " + m_window->RendererName() + " (" + m_window->RendererReason() + ")");
+    SessionConfig sc = SessionConfigFor(o, m_inputs, static_cast<uint64_t>(m_start.time_since_epoch().count()));
+    m_session = std::make_unique<GameSession>(sc);
+    BeginRecording(m_inputs, *m_session, sc.seed);
+    Engine& engine = m_session->GetEngine();
+
+    const std::string spriteDir = engine.Config().assetsDir + "/sprites";
+    // The picture the desktop's menus show for the game, so the window and its launcher look alike.
+    if (const std::string icon = engine.Config().assetsDir + "/icon.svg"; !m_window->SetIcon(icon)) {
+        Log::Warning("window icon: cannot draw " + icon);
+    }
+    m_textures = std::make_unique<TextureCache>(m_window->Renderer(), engine.GetAssets(), spriteDir);
+    m_boot = std::make_unique<BootScreen>(*m_window, engine.Config().assetsDir);
+    if (const auto shown = m_boot->FirstShown()) {
+        m_stats.firstPresentMs = MillisecondsBetween(m_start, *shown);
+    }
+
+    m_renderer = std::make_unique<SdlRenderer>(m_window->Renderer(), *m_textures);
+    m_audio = std::make_unique<SdlAudio>(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
+    m_input = std::make_unique<SdlInput>(m_window->Window());
+#ifdef __EMSCRIPTEN__
+    // In a page the browser stands in for the desktop: its links, clipboard, share sheet, online state, storage
+    // and audio decoder.
+    Browser& page = *PageBrowser();
+    m_device = std::make_unique<WebDevice>(engine, sc.dataDir, *m_renderer, page);
+    m_page = std::make_unique<PageServices>(engine, page);
+    m_soundReader = MakePageSoundReader(*m_audio);
+    m_audio->SetLongClipReader(m_soundReader.get());
+#else
+    m_device = std::make_unique<SdlDevice>(engine, sc.dataDir, *m_renderer);
+#endif
+    m_device->networkReachable = sc.online;
+    // Backends go in before the scene loads: sources that play as they are enabled reach the mixer.
+    m_sound = m_library->HasAudio() && m_audio->Open();
+    if (!m_sound) {
+        Log::Warning("no sound: " + (m_library->HasAudio() ? m_audio->Error() : std::string("SDL has no audio here")) +
+                     "; the game plays silently");
+    }
+    engine.SetAudio(m_sound ? m_audio.get() : nullptr);
+    engine.SetRenderer(m_renderer.get());
+    engine.SetSpritePixels(m_textures.get());
+    engine.SetDevice(m_device.get());
+
+    if (!m_session->Load()) {
+        std::fprintf(stderr, "snowlane: %s\n", m_session->LoadError().c_str());
+        m_code = 1;
+        return Finish();
+    }
+    if (bootNow) {
+        // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.
+        if (!m_boot->Run(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets())) {
+            return Finish();
+        }
+        Started();
+    }
+    return std::nullopt;
+}
+
+size_t WindowedGame::PicturesMissed() const {
+    return m_textures ? m_textures->MissedLastFrame() : 0;
+}
+
+Scene& WindowedGame::SceneOf(GameSession& session) {
+    return session.GetEngine().GetScene();
+}
+
+void WindowedGame::Started() {
+    m_console.OnLog(LogLevel::Info, m_boot->Summary());
+    m_boot.reset();
+    m_session->SetScript(std::move(m_inputs.commands));
+    m_session->SetShotHandler([device = m_device.get()](const std::string& file) {
+        device->RequestShot(file);
+        return true;
+    });
+    m_frameBudgetMs = 1000.0 / static_cast<double>(m_window->RefreshRate());
+    m_pace = m_options.vsync && !m_window->VsyncActive();
+    m_stats.pacing = m_window->VsyncActive() ? "vsync" : m_pace ? "sleep" : "none";
+    m_mallocCount = FindMallocCounter();
+    m_stats.allocsCounted = m_mallocCount != nullptr;
+    m_last = SteadyClock::now();
+    m_loopStart = m_last;
+}
+
+bool WindowedGame::Frame() {
+    Engine& engine = m_session->GetEngine();
+    if (m_boot) {
+        switch (m_boot->Advance(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets(), kBootFrameLoadMs)) {
+        case BootScreen::Step::Loading:
+        case BootScreen::Step::Waiting:
+            return true;
+        case BootScreen::Step::Closed:
+            return false;
+        case BootScreen::Step::Done:
+            Started();
+            return true;
+        }
+    }
+    const Options& o = m_options;
+    const SteadyClock::time_point frameStart = SteadyClock::now();
+    const uint64_t allocsBefore = m_mallocCount ? m_mallocCount() : 0;
+    const uint64_t decodesBefore = m_textures->DecodesWaitedFor();
+    const double elapsed = m_frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(m_last, frameStart);
+    m_last = frameStart;
+    if (!m_input->Poll(engine.GetInput())) {
+        return false;
+    }
+    if (engine.GetInput().KeyDown(Key::F11)) {
+        m_window->ToggleFullscreen();
+    }
+    if (m_frames == 0) {
+        FirstFrame(*m_session, *m_textures, static_cast<float>(elapsed / 1000.0));
+    } else {
+        m_session->Frame(static_cast<float>(elapsed / 1000.0));
+    }
+    m_device->FlushCaptures();
+    m_window->Present();
+    ++m_frames;
+    const SteadyClock::time_point frameEnd = SteadyClock::now();
+    const double frameMs = MillisecondsBetween(frameStart, frameEnd);
+    if (m_frames == 1) {
+        m_stats.firstGameFrameMs = MillisecondsBetween(m_start, frameEnd);
+        m_loopStart = frameEnd;
+    } else {
+        m_stats.loopMs = MillisecondsBetween(m_loopStart, frameEnd);
+        m_stats.frameMs.push_back(frameMs);
+    }
+    const bool titleBefore = m_stats.titleMs >= 0.0;
+    if (m_stats.titleMs < 0.0 && TitleShown(engine)) {
+        m_stats.titleMs = MillisecondsBetween(m_start, frameEnd);
+    }
+    if (titleBefore) {
+        const std::string where = FrameWhere(engine, m_textures->DecodesWaitedFor() != decodesBefore);
+        m_stats.NoteAfterTitle(frameMs, where);
+        if (frameMs > 2000.0 / 60.0) {
+            Log::Info("frame " + std::to_string(m_frames) + " took " + std::to_string(frameMs) + " ms (" + where + ")");
+        }
+    }
+    const Autoplayer* bot = m_session->GetAutoplayer();
+    if (bot && bot->SteeredRun()) {
+        m_stats.runFrameMs.push_back(frameMs);
+        if (m_mallocCount) {
+            m_stats.runAllocs += m_mallocCount() - allocsBefore;
+        }
+    }
+    return !(m_session->Finished() || (o.frames && m_frames >= *o.frames) ||
+             (o.runFrames && static_cast<int64_t>(m_stats.runFrameMs.size()) >= *o.runFrames) ||
+             (o.seconds && m_session->Now() >= *o.seconds - 1e-6));
+}
+
+int WindowedGame::Finish() {
+    if (m_session) {
+        if (m_inputs.recorder && !m_inputs.recorder->End(m_session->Now())) {
+            m_code = kExitUnwritten;
+        }
+        m_session->WriteEnd();
+        // The scene goes with the session; from here it must reach only the engine's own recording backends.
+        Engine& engine = m_session->GetEngine();
+        engine.SetAudio(nullptr);
+        engine.SetRenderer(nullptr);
+        engine.SetSpritePixels(nullptr);
+        engine.SetDevice(nullptr);
+    }
+    if (m_consoleAdded) {
+        Log::RemoveSink(&m_console);
+        m_consoleAdded = false;
+    }
+#ifdef __EMSCRIPTEN__
+    m_page.reset();
+    if (m_audio) {
+        m_audio->SetLongClipReader(nullptr);
+    }
+    m_soundReader.reset();
+#endif
+    m_device.reset();
+    m_input.reset();
+    m_audio.reset();
+    m_renderer.reset();
+    m_boot.reset();
+    m_textures.reset();
+    m_session.reset();
+    if (m_options.fpsReport && m_window) {
+        m_stats.Print(m_window->RendererName());
+    }
+    return m_code;
+}
+
+} // namespace snow
