@@ -16,8 +16,8 @@ CloseUp CloseUp::Of(const FrameViews& views, const Letterbox& box, int areaX, in
     const float canvasZoom = views.worldCanvas.scale / home.worldCanvas.scale;
     constexpr float kSame = 1e-4f;
     if (!(zoom > 1.0f + kSame) || std::fabs(canvasZoom - zoom) > kSame * zoom ||
-        std::fabs(views.worldCanvas.offset.x - offset.x) > kSame || std::fabs(views.worldCanvas.offset.y - offset.y) > kSame ||
-        areaW <= 0 || areaH <= 0) {
+        std::fabs(views.worldCanvas.offset.x - offset.x) > kSame ||
+        std::fabs(views.worldCanvas.offset.y - offset.y) > kSame || areaW <= 0 || areaH <= 0) {
         return c;
     }
     // The virtual screen's corners as the camera at home sees them.
