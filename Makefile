@@ -14,7 +14,9 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
+# Configured again, so that tools installed since a `make play` (the validators the tests look for) are found.
 build: $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only the game and what it starts with (its generated sounds; the rest of its assets are read from assets/).
@@ -31,7 +33,9 @@ test: build
 bench: build
 	$(BUILD)/snowlane_bench --benchmark_min_time=0.2
 
-# The windowed game under a private Xvfb at three window sizes, both renderers, then a headless hour of play.
+# The windowed game under a private Xvfb at three window sizes, both renderers, the heap allocations of its run
+# frames, then the paced ten-minute sessions (frames over 16.7 and 33 ms and where they fell) and a headless hour of
+# play. SESSION_SECONDS=60 shortens the sessions; SESSION_PARALLEL=1 runs them at once.
 bench-window: build
 	bench/window_bench.sh $(BUILD)
 

@@ -1,16 +1,21 @@
 #include "desktop.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "boot_screen.h"
 #include "game_session.h"
+#include "menus/menu_manager.h"
 #include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -19,6 +24,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/texture_cache.h"
+#include "platform/ui/ui.h"
 #include "run_inputs.h"
 #include "screens/start_screen.h"
 #include "trace_sinks.h"
@@ -44,6 +50,39 @@ struct FrameStats {
 
     /// How frames were paced: "vsync", "sleep" (to the display's rate) or "none" (--no-vsync).
     std::string pacing = "none";
+
+    /// Heap allocations of the game's thread over the run frames, where the benchmark's counter is preloaded.
+    bool allocsCounted = false;
+    uint64_t runAllocs = 0;
+
+    /// Frames after the title's first one that took longer than a frame at 60 Hz, and than two, by where they fell:
+    /// "closeup" while the camera is zoomed, "decode" when the frame waited on pictures being decoded, otherwise
+    /// the screen on top.
+    struct Slow {
+        std::string where;
+        size_t over16 = 0;
+        size_t over33 = 0;
+    };
+    std::vector<Slow> slow;
+    size_t framesAfterTitle = 0;
+    double worstAfterTitleMs = 0.0;
+
+    void NoteAfterTitle(double ms, const std::string& where) {
+        ++framesAfterTitle;
+        worstAfterTitleMs = std::max(worstAfterTitleMs, ms);
+        if (ms <= 1000.0 / 60.0) {
+            return;
+        }
+        auto it = std::find_if(slow.begin(), slow.end(), [&](const Slow& s) { return s.where == where; });
+        if (it == slow.end()) {
+            slow.push_back({where, 0, 0});
+            it = slow.end() - 1;
+        }
+        ++it->over16;
+        if (ms > 2000.0 / 60.0) {
+            ++it->over33;
+        }
+    }
 
     struct Summary {
         double avg = 0.0;
@@ -78,6 +117,22 @@ struct FrameStats {
                     window.RendererName().c_str(), pacing.c_str(), n, all.avg, all.p50, all.p99,
                     loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs,
                     titleMs, runFrameMs.size(), run.avg, run.p99);
+        if (allocsCounted) {
+            std::printf("fps-report-allocs: run_frames=%zu run_allocs=%llu allocs_per_run_frame=%.2f\n",
+                        runFrameMs.size(), static_cast<unsigned long long>(runAllocs),
+                        runFrameMs.empty() ? 0.0
+                                           : static_cast<double>(runAllocs) / static_cast<double>(runFrameMs.size()));
+        }
+        size_t over16 = 0;
+        size_t over33 = 0;
+        std::string where;
+        for (const Slow& s : slow) {
+            over16 += s.over16;
+            over33 += s.over33;
+            where += " " + s.where + "=" + std::to_string(s.over16) + "/" + std::to_string(s.over33);
+        }
+        std::printf("fps-report-slow: frames_after_title=%zu over_16ms=%zu over_33ms=%zu worst_ms=%.1f where:%s\n",
+                    framesAfterTitle, over16, over33, worstAfterTitleMs, where.empty() ? " none" : where.c_str());
         std::fflush(stdout);
     }
 };
@@ -94,6 +149,26 @@ void FirstFrame(GameSession& session, TextureCache& textures, float dt) {
         rest.push_back(Sprite{static_cast<int32_t>(i)});
     }
     textures.LoadInBackground(rest);
+}
+
+/// Where the window benchmark's preloaded counter is, the heap allocations of this thread so far.
+using MallocCount = uint64_t (*)();
+MallocCount FindMallocCounter() {
+    return reinterpret_cast<MallocCount>(dlsym(RTLD_DEFAULT, "snowlane_malloc_count"));
+}
+
+/// Where a frame fell, for the report of slow frames.
+std::string FrameWhere(Engine& engine, bool decoded) {
+    if (const Camera* camera = engine.MainCamera();
+        camera && std::fabs(camera->orthographicSize - kHomeOrthographicSize) > 1e-4f) {
+        return "closeup";
+    }
+    if (decoded) {
+        return "decode";
+    }
+    const MenuManager* menus = MenuManager::Instance();
+    return menus ? std::string(EnumTraits<GameState>::Info().Name(static_cast<int>(menus->NavigationStackPeek())))
+                 : std::string("none");
 }
 
 /// Whether the frame just drawn shows the title screen.
@@ -206,8 +281,12 @@ int RunDesktop(const Options& o) {
         SteadyClock::time_point last = SteadyClock::now();
         int64_t frames = 0;
         SteadyClock::time_point loopStart = last;
+        const MallocCount mallocCount = FindMallocCounter();
+        stats.allocsCounted = mallocCount != nullptr;
         while (open) {
             const SteadyClock::time_point frameStart = SteadyClock::now();
+            const uint64_t allocsBefore = mallocCount ? mallocCount() : 0;
+            const uint64_t decodesBefore = textures.DecodesWaitedFor();
             const double elapsed = frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(last, frameStart);
             last = frameStart;
             if (!input.Poll(engine.GetInput())) {
@@ -233,12 +312,24 @@ int RunDesktop(const Options& o) {
                 stats.loopMs = MillisecondsBetween(loopStart, frameEnd);
                 stats.frameMs.push_back(frameMs);
             }
+            const bool titleBefore = stats.titleMs >= 0.0;
             if (stats.titleMs < 0.0 && TitleShown(engine)) {
                 stats.titleMs = MillisecondsBetween(start, frameEnd);
+            }
+            if (titleBefore) {
+                const std::string where = FrameWhere(engine, textures.DecodesWaitedFor() != decodesBefore);
+                stats.NoteAfterTitle(frameMs, where);
+                if (frameMs > 2000.0 / 60.0) {
+                    Log::Info("frame " + std::to_string(frames) + " took " + std::to_string(frameMs) + " ms (" + where +
+                              ")");
+                }
             }
             const Autoplayer* bot = session.GetAutoplayer();
             if (bot && bot->SteeredRun()) {
                 stats.runFrameMs.push_back(frameMs);
+                if (mallocCount) {
+                    stats.runAllocs += mallocCount() - allocsBefore;
+                }
             }
             if (session.Finished() || (o.frames && frames >= *o.frames) ||
                 (o.runFrames && static_cast<int64_t>(stats.runFrameMs.size()) >= *o.runFrames) ||

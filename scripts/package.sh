@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `make package`: a Debian package of a release build in build-package, built with Debian's hardening flags
-# (fortified functions, stack protector, full RELRO with immediate binding), the binary in /usr/games, then checked
-# with lintian, which must report no error and no warning.
+# `make package`: the Debian packages snowlane (the binary, in /usr/games) and snowlane-data (the scene, pictures
+# and sounds) of a release build in build-package, built with Debian's hardening flags (fortified functions, stack
+# protector, full RELRO with immediate binding), then checked with lintian, which must report no error and no
+# warning.
 # Usage: scripts/package.sh [cmake options...]   e.g. -DSNOWLANE_MAINTAINER="Name <address>" -DSNOWLANE_HOMEPAGE=URL
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +17,8 @@ ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNOWLANE_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "$@"
 cmake --build "$dir" -j "$jobs" --target snowlane snowlane_icons snowlane_sounds snowlane_docs
-rm -f "$dir"/snowlane_*.deb
+rm -f "$dir"/snowlane*.deb
 (cd "$dir" && cpack)
-deb=$(ls "$dir"/snowlane_*.deb)
-lintian --pedantic --fail-on error,warning "$deb"
-echo "package: $deb"
+debs=("$dir"/snowlane*.deb)
+lintian --pedantic --fail-on error,warning "${debs[@]}"
+echo "packages: ${debs[*]}"

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "menus/screen_flow.h"
 #include "platform/diagnostics/json_writer.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/picture_prefetch.h"
 #include "services/ads_caller_manager.h"
 
 namespace snow {
@@ -219,10 +222,24 @@ void MenuManager::PurgeNavigationStack() {
     }
 }
 
+void MenuManager::PrefetchAfter(const BaseMenu& shown) {
+    Engine& engine = Engine::Get();
+    // The shown screen's own hidden panels, and the screens that come next.
+    m_prefetch.clear();
+    SpritesUnder(shown.Object(), engine.GetAssets(), m_prefetch);
+    for (GameState next : ScreensAfter(shown.state)) {
+        if (const BaseMenu* menu = next == shown.state ? nullptr : GetMenuForState(next)) {
+            SpritesUnder(menu->Object(), engine.GetAssets(), m_prefetch);
+        }
+    }
+    engine.PrefetchPictures(m_prefetch);
+}
+
 void MenuManager::ShowMenu(BaseMenu* bm) {
     if (!bm) {
         return;
     }
+    PrefetchAfter(*bm);
     if (mode == Mode::Objects) {
         bm->MenuWillAppear();
         bm->Object().SetActive(true);

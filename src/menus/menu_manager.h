@@ -46,6 +46,9 @@ public:
 
 private:
     void ShowMenu(BaseMenu* bm);
+    /// Asks the renderer to make ready the pictures of what may come after `shown`: its own hidden panels and the
+    /// screens that follow it in the game's flow.
+    void PrefetchAfter(const BaseMenu& shown);
     void HideMenu(BaseMenu* bm);
     [[nodiscard]] BaseMenu* GetMenuForState(GameState g) const;
     void HideAllMenus();
@@ -63,6 +66,7 @@ private:
 
     std::map<GameState, Ref<BaseMenu>> menuTable;
     std::map<GameState, Ref<BaseMenu>> createdMenus;
+    std::vector<Sprite> m_prefetch;
 };
 
 template <>

@@ -356,17 +356,17 @@ void MainMenuScene::OnGameOverPlayButtonPress() {
     }
 }
 
-void MainMenuScene::OnEnable() {
+namespace {
+void CompactNotices(bool compact) {
     if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
-        notice->UseCompactPlace(true);
+        notice->UseCompactPlace(compact);
     }
 }
+} // namespace
 
-void MainMenuScene::OnDisable() {
-    if (auto* notice = Engine::Get().GetScene().FindFirst<ShareNotice>()) {
-        notice->UseCompactPlace(false);
-    }
-}
+void MainMenuScene::OnEnable() { CompactNotices(true); }
+
+void MainMenuScene::OnDisable() { CompactNotices(false); }
 
 void MainMenuScene::AskForRating() {
     m_ratingWaits = true;

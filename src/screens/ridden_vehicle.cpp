@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/preference_keys.h"
-#include "platform/engine/engine.h"
 #include "platform/diagnostics/log.h"
+#include "platform/engine/engine.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/ui.h"
 

@@ -174,7 +174,7 @@ TEST(GameSessionData, ASecondGameIsRefused) {
 
 // A refused start once opened the running game's board first: it deleted the save under way and moved an
 // unreadable board aside under the running game's feet.
-TEST(GameSessionData, ARefusedStartTouchesNoFileOfTheRunningGame) {
+TEST(GameSessionData, ARefusedStartTouchesNothing) {
     SessionConfig config;
     config.dataDir = FreshTestDir();
     GameSession first(config);

@@ -135,7 +135,7 @@ constexpr const char* kPrefUsage = "expected: 0 pref KEY VALUE, VALUE a 32-bit i
 constexpr const char* kStepUsage = "expected: T step SECONDS, a frame's time step from 0.0001 to 1";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ScriptFirstLineErrors,
+    , ScriptFirstLineErrors,
     testing::Values(
         ScriptErrorCase{"PrefWithARange", "0 pref Coins 5-7", kPrefUsage},
         ScriptErrorCase{"PrefWithTwoSigns", "0 pref Coins --3", kPrefUsage},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptErrorCase{"SeedInHexadecimal", "0 seed 0x10", "expected: 0 seed N, a whole number"},
         ScriptErrorCase{"PointerInHexadecimal", "0 pointer down 0x10 5",
                         "a pointer position is a number of screen units, not '0x10'"},
-        ScriptErrorCase{"StepTooSmallToMoveTheClock", "0 step 1e-45", kStepUsage},
+        ScriptErrorCase{"StepTooSmallToMove", "0 step 1e-45", kStepUsage},
         ScriptErrorCase{"StepBelowTheLeast", "0 step 0.00009", kStepUsage},
         ScriptErrorCase{"StepZero", "0 step 0", kStepUsage},
         ScriptErrorCase{"StepNegative", "0 step -0.016", kStepUsage},

@@ -45,7 +45,8 @@ Box BoxOf(const SceneObject& o) {
     return {p.x - w, p.x + w, p.y - h, p.y + h};
 }
 
-TEST(GameScreenshot, DuringARunTheNoticeStandsUnderTheBannerClearOfThePlay) {
+// During a run the notice stands under the banner clear of the play.
+TEST(GameScreenshot, InARunTheNoticeStandsClearOfPlay) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     MenuManager::Instance()->PushMenu(GameState::MainMenuScene);

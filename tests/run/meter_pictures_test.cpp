@@ -42,7 +42,7 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 class MeterPictures : public testing::TestWithParam<int> {};
 
 // At a phone's smallest and largest sizes as well as the virtual one.
-TEST_P(MeterPictures, TheBarTurnsRedAndDimsInPulsesTheFaceChangesAndThePanelSaysWhy) {
+TEST_P(MeterPictures, WarnAndSayWhy) {
     const int width = GetParam();
     const std::string size = "-" + std::to_string(width);
     const double area = static_cast<double>(width) * width / (720.0 * 720.0);
@@ -90,7 +90,8 @@ TEST_P(MeterPictures, TheBarTurnsRedAndDimsInPulsesTheFaceChangesAndThePanelSays
         << "the cause is drawn, and nothing covers it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, MeterPictures, testing::Values(360, 720, 1080),
+INSTANTIATE_TEST_SUITE_P(
+    , MeterPictures, testing::Values(360, 720, 1080),
                          [](const testing::TestParamInfo<int>& p) { return "Width" + std::to_string(p.param); });
 
 } // namespace

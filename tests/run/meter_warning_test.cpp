@@ -20,7 +20,9 @@ std::string SpriteOf(RunSession& s, std::string_view path) {
     return std::string(s.GetEngine().GetAssets().SpriteName(image->sprite));
 }
 
-float FillAlpha(RunSession& s) { return s.InRun("HUD/Meter/Fill")->GetComponent<Image>()->color.a; }
+float FillAlpha(RunSession& s) {
+    return s.InRun("HUD/Meter/Fill")->GetComponent<Image>()->color.a;
+}
 
 /// A run whose meter is set by hand: no waves, nothing else refills or drains it.
 struct QuietRun : RunSession {
@@ -123,20 +125,16 @@ TEST_P(GameOverCause, IsSaidOnThePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Endings, GameOverCause,
+    , GameOverCause,
     testing::Values(CauseCase{"MeterRunDry",
                               [](RunSession& s) {
                                   s.Meter()->SetValue(1.0f);
                                   s.Seconds(2.5);
                               },
                               "Out of fuel"},
-                    CauseCase{"LastLifeLost",
-                              [](RunSession& s) {
-                                  WreckByHits(s);
-                              },
-                              "Wrecked"},
+                    CauseCase{"LastLifeLost", [](RunSession& s) { WreckByHits(s); }, "Wrecked"},
                     // Lost the last life, then the meter ran dry in the moments before the panel: still a wreck.
-                    CauseCase{"LastLifeLostThenTheMeterRanDry",
+                    CauseCase{"WreckedThenOutOfFuel",
                               [](RunSession& s) {
                                   WreckByHits(s);
                                   s.Meter()->SetValue(0.0f);

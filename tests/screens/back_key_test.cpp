@@ -30,7 +30,7 @@ struct TitlePanelCase : NamedCase {
 class BackOnTheTitle : public testing::TestWithParam<TitlePanelCase> {};
 
 // What is on top closes first: the panel goes, and neither the quit question opens under it nor anything else.
-TEST_P(BackOnTheTitle, ClosesThePanelOnTopAndNothingElse) {
+TEST_P(BackOnTheTitle, ClosesTheTopPanel) {
     ScreenSession s;
     ASSERT_TRUE(s.Start());
     for (const char* other : {"AdfreePopUp", "credit", "LeaderboardPanel", "quitPopUp"}) {
@@ -49,12 +49,13 @@ TEST_P(BackOnTheTitle, ClosesThePanelOnTopAndNothingElse) {
     EXPECT_TRUE(s.IsShown(kTitle + "/quitPopUp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Panels, BackOnTheTitle,
+INSTANTIATE_TEST_SUITE_P(
+    Panels, BackOnTheTitle,
                          testing::Values(TitlePanelCase{"Credits", "credit", Key::Escape},
                                          TitlePanelCase{"BestTen", "LeaderboardPanel", Key::Escape},
                                          TitlePanelCase{"AdFreeOffer", "AdfreePopUp", Key::Escape},
-                                         TitlePanelCase{"QuitQuestionEscapeIsStay", "quitPopUp", Key::Escape},
-                                         TitlePanelCase{"QuitQuestionEnterIsItsDefaultStay", "quitPopUp",
+                                         TitlePanelCase{"QuitEscapeIsStay", "quitPopUp", Key::Escape},
+                                         TitlePanelCase{"QuitEnterIsStay", "quitPopUp",
                                                         Key::Enter}),
                          CaseName{});
 

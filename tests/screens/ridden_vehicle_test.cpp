@@ -39,9 +39,7 @@ TEST_P(RiddenVehicleShown, OnTheTitleAndInTheStory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVehicle, RiddenVehicleShown, testing::Range(0, 6),
-                         [](const testing::TestParamInfo<int32_t>& p) {
-                             return "Boat" + std::to_string(p.param + 1);
-                         });
+                         [](const testing::TestParamInfo<int32_t>& p) { return "Boat" + std::to_string(p.param + 1); });
 
 TEST(RiddenVehicleShown, ANumberWithoutAPictureKeepsTheScenesOwn) {
     ScreenSession s;

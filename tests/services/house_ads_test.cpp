@@ -260,6 +260,21 @@ TEST(HouseAdsBanner, ShowsOnTopUntilAdsRemoved) {
     EXPECT_FALSE(s.Shown("HouseAds/Banner"));
 }
 
+/// The name of the one design of the group that is shown, or "" (with a failure) unless exactly one is.
+std::string ShownDesign(GameSession& session, const std::string& group) {
+    std::vector<std::string> shown;
+    for (const SceneObject* c : session.GetEngine().GetScene().FindPath(group)->Children()) {
+        if (c->ActiveSelf()) {
+            shown.push_back(c->Name());
+        }
+    }
+    if (shown.size() != 1) {
+        ADD_FAILURE() << shown.size() << " designs of " << group << " are shown at once";
+        return "";
+    }
+    return shown[0];
+}
+
 struct TurnCase : NamedCase {
     const char* creatives;
     std::function<void(AdSession&)> show;
@@ -283,14 +298,7 @@ TEST_P(HouseAdsTurns, ShowEveryDesignInTurn) {
     for (size_t i = 0; i < 2 * order.size(); ++i) {
         GetParam().show(s);
         s.Session().Frame();
-        Lines now;
-        for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath(group)->Children()) {
-            if (c->ActiveInHierarchy()) {
-                now.push_back(c->Name());
-            }
-        }
-        ASSERT_EQ(now.size(), 1u) << "one design at a time";
-        shown.push_back(now[0]);
+        shown.push_back(ShownDesign(s.Session(), group));
         GetParam().hide(s);
         s.Session().Frame();
     }
@@ -328,11 +336,7 @@ TEST(HouseAdsTurns, TheFirstDesignOfASessionFollowsItsSeed) {
         ASSERT_TRUE(session.Load());
         session.RunSeconds(1.0);
         session.GetEngine().GetScene().FindFirst<HouseAdLayer>()->OpenInterstitial();
-        for (const SceneObject* c : session.GetEngine().GetScene().FindPath("HouseAds/Interstitial/Creatives")->Children()) {
-            if (c->ActiveSelf()) {
-                firsts.push_back(c->Name());
-            }
-        }
+        firsts.push_back(ShownDesign(session, "HouseAds/Interstitial/Creatives"));
     }
     ASSERT_EQ(firsts.size(), 5u);
     std::sort(firsts.begin(), firsts.end());
@@ -348,13 +352,9 @@ TEST(HouseAdsClick, ATapOnTheInterstitialsPictureLeavesAndCloses) {
     s.Session().Frame();
     ASSERT_TRUE(s.Shown("HouseAds/Interstitial"));
     ASSERT_FALSE(s.Shown("HouseAds/Interstitial/CloseButton"));
-    std::string card;
-    for (const SceneObject* c : s.Session().GetEngine().GetScene().FindPath("HouseAds/Interstitial/Creatives")->Children()) {
-        if (c->ActiveSelf()) {
-            card = "HouseAds/Interstitial/Creatives/" + c->Name() + "/Card";
-        }
-    }
-    ASSERT_FALSE(card.empty());
+    const std::string design = ShownDesign(s.Session(), "HouseAds/Interstitial/Creatives");
+    ASSERT_FALSE(design.empty());
+    const std::string card = "HouseAds/Interstitial/Creatives/" + design + "/Card";
     const size_t mark = s.Mark();
     s.Click(card);
     s.Session().Frame();
@@ -392,7 +392,8 @@ struct CoverCase {
 
 class FullScreenAdAtGameOver : public ::testing::TestWithParam<CoverCase> {};
 
-TEST_P(FullScreenAdAtGameOver, TheRateUsPromptWaitsUntilTheAdIsClosed) {
+// The rate us prompt waits until the ad is closed.
+TEST_P(FullScreenAdAtGameOver, RateUsWaitsForTheAd) {
     const CoverCase& c = GetParam();
     AdSession s;
     ASSERT_TRUE(s.Start());
@@ -423,7 +424,8 @@ TEST_P(FullScreenAdAtGameOver, TheRateUsPromptWaitsUntilTheAdIsClosed) {
     EXPECT_EQ(MenuManager::Instance()->navigationStack.back(), GameState::RateUs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, FullScreenAdAtGameOver,
+INSTANTIATE_TEST_SUITE_P(
+    Ads, FullScreenAdAtGameOver,
                          ::testing::Values(CoverCase{"Interstitial", false, "HouseAds/Interstitial",
                                                      "HouseAds/Interstitial/CloseButton", 3.0},
                                            CoverCase{"Video", true, "HouseAds/Video", "HouseAds/Video/SkipButton",
@@ -453,7 +455,8 @@ TEST(FullScreenAdAtGameOver, APopupNeverComesAboveTheAdsLayer) {
     });
 }
 
-TEST(HouseAdsVideo, TheRewardedVideoPromisesNothingThatWatchingDoesNotGive) {
+// The rewarded video promises nothing that watching does not give.
+TEST(HouseAdsVideoWords, PromiseNothingUnearned) {
     // A watched video is recorded as watched and pays nothing, so its words may not promise anything.
     AdSession s;
     ASSERT_TRUE(s.Start());

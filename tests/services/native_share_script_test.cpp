@@ -185,7 +185,8 @@ struct UnsharedCase {
 
 class ShareThatCannotBeMade : public testing::TestWithParam<UnsharedCase> {};
 
-TEST_P(ShareThatCannotBeMade, SharesNothingAndSaysWhy) {
+// Shares nothing and says why.
+TEST_P(ShareThatCannotBeMade, SaysWhy) {
     const UnsharedCase& c = GetParam();
     const std::string dir = FreshTestDir();
     const std::string cache = c.prepare(dir);
@@ -207,7 +208,7 @@ TEST_P(ShareThatCannotBeMade, SharesNothingAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Causes, ShareThatCannotBeMade,
+    , ShareThatCannotBeMade,
     testing::Values(
         UnsharedCase{"NoCacheFolder", [](const std::string&) { return std::string(); }, true, "no cache folder"},
         UnsharedCase{"AFileInTheFoldersPlace",

@@ -227,7 +227,8 @@ constexpr const char* kCloseUpWithPanel = R"({"objects": [
     {"name": "Focus", "active": false, "position": [2, 0, 0],
      "components": [{"type": "CameraFocus", "hold": 0.5, "keepInView": false}]}]})";
 
-TEST(CameraFocus, APanelShownDuringTheCloseUpStaysTheScreensAtEveryMoment) {
+// A panel shown during the close up stays the screens at every moment.
+TEST(CameraFocus, APanelInTheCloseUpStaysOnScreen) {
     struct Moment {
         const char* name;
         double shownAfter; ///< seconds after the focus began

@@ -211,7 +211,8 @@ TEST(UITextTypeWriter, TypesOneCharacterAtATime) {
     EXPECT_EQ(Shown(s), "abc");
 }
 
-TEST(UITextTypeWriter, AFrameDrawnBetweenShowingAndTheFirstFrameShowsTheFirstCharacterOnly) {
+// A frame drawn between showing and the first frame shows the first character only.
+TEST(UITextTypeWriter, AFrameBeforeTheFirstShowsOneCharacter) {
     // A panel opened by a scheduled call is drawn in that frame, before the typewriter's first-frame step.
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [{"name": "T", "active": false, "components": [

@@ -92,7 +92,8 @@ TEST_F(StoreDrag, ATapOnACardStillPressesIt) {
 // A slide of 690 over 0.45 s eases in and out: about 50 a frame at its fastest.
 constexpr float kSlideStep = 60.0f;
 
-TEST_F(StoreDrag, AfterADragToTheFarEndTheArrowPointsBackAndSlidesTheGridFromThere) {
+// After a drag to the far end the arrow points back and slides the grid from there.
+TEST_F(StoreDrag, AtTheFarEndTheArrowSlidesFromThere) {
     DragBy(-900);
     ASSERT_FLOAT_EQ(GridX(), -690.0f);
     s.Session().RunSeconds(0.6);

@@ -46,7 +46,8 @@ size_t Ink(RenderedGame& g, Text& text) {
     return ink;
 }
 
-TEST_P(TypedTextPictures, TheFirstDrawnFrameShowsTheFirstCharacter) {
+// The first drawn frame shows the first character.
+TEST_P(TypedTextPictures, FirstFrameIsTyped) {
     const TypedCase& c = GetParam();
     RenderedGame g;
     ASSERT_TRUE(g.Ready());
@@ -78,7 +79,7 @@ TEST_P(TypedTextPictures, TheFirstDrawnFrameShowsTheFirstCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, TypedTextPictures,
+    , TypedTextPictures,
     testing::Values(TypedCase{"GameOverQuote", "Root/RunScreen/GameOverPopUp/Quote", 6.0,
                               [](GameSession& s) {
                                   ASSERT_TRUE(s.Call("MenuManager", "PushMenu", "MainMenuScene", true));

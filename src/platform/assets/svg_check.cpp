@@ -200,6 +200,33 @@ std::string CheckDashes(std::string_view text, size_t at) {
     return {};
 }
 
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The length of a number spelled as a word ("nan", "inf", "infinity", in any case) that stands alone at `at`, or 0.
+// The decoder reads some values through the C library, which takes these words for numbers that are not finite;
+// a longer name that merely starts with the letters ("info", "nano") is an identifier, not a number.
+size_t NonFiniteWordAt(std::string_view text, size_t at) {
+    const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
+    if ((first != 'i' && first != 'n') || (at > 0 && (IsWordChar(text[at - 1]) || text[at - 1] == '.'))) {
+        return 0;
+    }
+    for (const std::string_view word : {std::string_view("infinity"), std::string_view("inf"), std::string_view("nan")}) {
+        if (at + word.size() > text.size()) {
+            continue;
+        }
+        bool same = true;
+        for (size_t i = 0; i < word.size() && same; ++i) {
+            same = std::tolower(static_cast<unsigned char>(text[at + i])) == word[i];
+        }
+        if (same && (at + word.size() == text.size() || !IsWordChar(text[at + word.size()]))) {
+            return word.size();
+        }
+    }
+    return 0;
+}
+
 // A transform attribute (transform, gradientTransform, patternTransform) at `at`, just past its name: the decoder
 // multiplies its steps, and scale(1e5) eight times is infinite in its floats and crashes it.
 std::string CheckTransform(std::string_view text, size_t at) {
@@ -404,6 +431,11 @@ SvgFacts CheckSvg(std::string_view text) {
             }
             at += kDash.size();
             continue;
+        }
+        if (const size_t word = NonFiniteWordAt(text, at); word > 0) {
+            facts.error = "the number " + Shown(text.substr(at, word)) + " is not finite or beyond " +
+                          std::to_string(static_cast<long>(SvgLimits::kMaxCoordinate));
+            return facts;
         }
         const bool startsNumber = IsDigit(c) || (c == '.' && at + 1 < text.size() && IsDigit(text[at + 1]));
         if (!startsNumber) {

@@ -69,6 +69,10 @@ public:
                                        int /*pitch*/) const {
         return false;
     }
+    /// The pictures of the screens that may come next: made ready behind the frames that follow, and kept while
+    /// this is the latest such call and a minute after, so that a change of screen never waits on its pictures.
+    /// Each call replaces the last one's list.
+    virtual void PrefetchPictures(const std::vector<Sprite>& /*sprites*/) {}
 };
 
 /// The engine: owns the scene and every system, and runs one frame at a time. Exactly one engine is current;
@@ -126,10 +130,25 @@ public:
 
     void SetAudio(AudioBackend* audio);
     void SetDevice(Device* device);
-    void SetRenderer(FrameRenderer* renderer) { m_renderer = renderer; }
+    /// A renderer set after the scene asked for pictures ahead (see `PrefetchPictures`) is handed that request.
+    void SetRenderer(FrameRenderer* renderer) {
+        m_renderer = renderer;
+        if (m_renderer && !m_prefetch.empty()) {
+            m_renderer->PrefetchPictures(m_prefetch);
+        }
+    }
+    /// Asks the renderer to make these pictures ready ahead (see `FrameRenderer::PrefetchPictures`); kept for a
+    /// renderer set later.
+    void PrefetchPictures(const std::vector<Sprite>& sprites) {
+        m_prefetch = sprites;
+        if (m_renderer) {
+            m_renderer->PrefetchPictures(m_prefetch);
+        }
+    }
     [[nodiscard]] const FrameRenderer* GetRenderer() const { return m_renderer; }
     void SetSpritePixels(const SpritePixels* pixels);
     [[nodiscard]] const SpritePixels* GetSpritePixels() const;
+    [[nodiscard]] FrameRenderer* GetRenderer() { return m_renderer; }
     /// The first active, enabled camera of the scene, or none; remembered until it stops being one.
     [[nodiscard]] Camera* MainCamera();
 
@@ -199,6 +218,7 @@ private:
     Mailbox m_mailbox{m_clock.unscaledNow};
     Leaderboard* m_leaderboard = nullptr;
     FrameRenderer* m_renderer = nullptr;
+    std::vector<Sprite> m_prefetch;
     std::unique_ptr<ContactSystem> m_contacts;
     std::unique_ptr<UiInput> m_ui;
 

@@ -1,9 +1,5 @@
 #include "platform/scene/asset_table.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 namespace snow {
 
 void AssetTable::Clear() {
@@ -72,42 +68,6 @@ Vec2 AssetTable::NativeSize(Sprite s) const {
         return {};
     }
     return m_sprites[static_cast<size_t>(s.index)].nativeSize;
-}
-
-namespace {
-
-float ReadAttribute(const std::string& head, const char* name) {
-    // Attribute names are matched with a leading space so that "stroke-width" never passes for "width".
-    std::string key = std::string(" ") + name + "=\"";
-    size_t at = head.find(key);
-    if (at == std::string::npos) {
-        return 0.0f;
-    }
-    return std::strtof(head.c_str() + at + key.size(), nullptr);
-}
-
-} // namespace
-
-Vec2 ReadSvgSize(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
-    size_t start = all.find("<svg");
-    if (start == std::string::npos) {
-        return {};
-    }
-    size_t end = all.find('>', start);
-    std::string head = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    for (char& c : head) {
-        if (c == '\n' || c == '\t' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return {ReadAttribute(head, "width"), ReadAttribute(head, "height")};
 }
 
 } // namespace snow

@@ -55,7 +55,4 @@ private:
     std::vector<ClipInfo> m_clips;
 };
 
-/// Reads the width and height attributes of an SVG file: the sprite's native size. Zero size when unreadable.
-Vec2 ReadSvgSize(const std::string& path);
-
 } // namespace snow

@@ -41,23 +41,30 @@ size_t BakedCopies::PicturesKept() const {
         std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.baked != nullptr; }));
 }
 
-BakedCopies::Copy BakedCopies::Find(SDL_Texture* source, uint64_t serial, int w, int h, Tint tint, bool stretched) {
+BakedCopies::Copy BakedCopies::Find(SDL_Texture* source, uint64_t serial, int w, int h, Tint tint, bool stretched,
+                                    const Turn* turned) {
     if (!source || w <= 0 || h <= 0) {
         return {};
     }
-    const auto same = [&](const Entry& e) { return e.serial == serial && e.w == w && e.h == h; };
+    const Turn turn = turned ? *turned : Turn{};
+    const auto same = [&](const Entry& e) { return e.serial == serial && e.w == w && e.h == h && e.turn == turn; };
     auto it =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return same(e) && e.tint == tint; });
     if (it == m_entries.end()) {
-        // A tint on its way somewhere (a fade) takes over its own entry of the last frame rather than a new one.
-        it = std::find_if(m_entries.begin(), m_entries.end(),
-                          [&](const Entry& e) { return same(e) && e.lastFrame + 1 == m_frame; });
+        // A tint or a size on its way somewhere (a fade, a tween) takes over its own entry of the last frame rather
+        // than a new one every frame, which would fill the table with draws that never hold.
+        it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+            return e.serial == serial && e.lastFrame + 1 == m_frame && (e.turn.angle != 0.0) == (turn.angle != 0.0);
+        });
         if (it != m_entries.end()) {
             Free(*it);
+            it->w = w;
+            it->h = h;
+            it->turn = turn;
             it->tint = tint;
             it->frames = 0;
         } else if (m_entries.size() < kMostEntries) {
-            m_entries.push_back({serial, w, h, tint});
+            m_entries.push_back({serial, w, h, tint, turn});
             it = m_entries.end() - 1;
         } else {
             return {};
@@ -102,7 +109,15 @@ SDL_Texture* BakedCopies::Make(SDL_Texture* source, const Entry& e) const {
     SDL_SetTextureColorMod(source, e.tint.r, e.tint.g, e.tint.b);
     SDL_SetTextureAlphaMod(source, e.tint.a);
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(m_renderer, source, nullptr, nullptr);
+    if (e.turn.angle != 0.0) {
+        // Turned by SDL's own turn, which it would otherwise make into a new picture at every draw.
+        const SDL_FRect at{e.turn.x, e.turn.y, e.turn.w, e.turn.h};
+        const SDL_FPoint pivot{e.turn.pivotX, e.turn.h * 0.5f};
+        SDL_RenderCopyExF(m_renderer, source, nullptr, &at, e.turn.angle, &pivot,
+                          static_cast<SDL_RendererFlip>(e.turn.flip));
+    } else {
+        SDL_RenderCopy(m_renderer, source, nullptr, nullptr);
+    }
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(m_renderer, target);
     SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);

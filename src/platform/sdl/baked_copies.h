@@ -25,6 +25,19 @@ public:
         bool operator==(const Tint&) const = default;
     };
 
+    /// A turned draw as the copy holds it: the rectangle (output pixels within the copy) and how it is turned
+    /// about its pivot (`pivotX` across, half its height down); none when `angle` is 0.
+    struct Turn {
+        double angle = 0.0;
+        int flip = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float w = 0.0f;
+        float h = 0.0f;
+        float pivotX = 0.0f;
+        bool operator==(const Turn&) const = default;
+    };
+
     /// Frames a draw must be alike to be taken as holding: half a second, not a fade under way.
     static constexpr int kSettleFrames = 30;
 
@@ -38,10 +51,11 @@ public:
         uint64_t serial = 0; ///< names the copy as a picture's serial names the picture, and never the same
     };
     /// `source` (the picture numbered `serial`, see `TextureCache::PictureSerial`) stretched to w x h pixels and
-    /// tinted; none while it has not been asked for alike long enough, or when the budget is spent. A `stretched`
-    /// one waits twice as long: a sprite drawn scaled is made at its drawn size meanwhile, unless its shape is not
-    /// its picture's, and then that copy is not wanted.
-    Copy Find(SDL_Texture* source, uint64_t serial, int w, int h, Tint tint, bool stretched);
+    /// tinted, or, given a `turn`, drawn turned into a copy of w x h pixels; none while it has not been asked for
+    /// alike long enough, or when the budget is spent. A `stretched` one waits twice as long: a sprite drawn scaled
+    /// is made at its drawn size meanwhile, unless its shape is not its picture's, and then that copy is not wanted.
+    Copy Find(SDL_Texture* source, uint64_t serial, int w, int h, Tint tint, bool stretched,
+              const Turn* turn = nullptr);
     /// Once a frame: drops what has not been asked for lately.
     void EndFrame();
     [[nodiscard]] size_t PicturesKept() const;
@@ -54,6 +68,7 @@ private:
         int w = 0;
         int h = 0;
         Tint tint;
+        Turn turn;
         SDL_Texture* baked = nullptr;
         uint64_t bakedSerial = 0;
         int frames = 0; ///< frames in a row it was asked for

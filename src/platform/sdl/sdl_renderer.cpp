@@ -1,17 +1,13 @@
 #include "platform/sdl/sdl_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/diagnostics/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
 #include "platform/sdl/texture_cache.h"
-#include "platform/diagnostics/shown_text.h"
-#include "platform/storage/atomic_file.h"
 #include "platform/ui/ui.h"
 
 namespace snow {
@@ -37,12 +33,28 @@ constexpr SDL_Color kBarColor{12, 18, 28, 255};
 // Where there is no camera: the sky colour a camera starts with.
 constexpr Color kNoCameraBackground{0.85f, 0.93f, 1.0f, 1.0f};
 
+// What a software renderer draws into: a window's surface has the display's format (on X11 most often 32-bit RGB
+// without alpha), a picture drawn offscreen ARGB. A picture kept in that same format is copied plainly.
+Uint32 OutputFormatOf(SDL_Renderer* renderer, bool software) {
+    if (software) {
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+            const Uint32 format = SDL_GetWindowPixelFormat(window);
+            if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(format) &&
+                !SDL_ISPIXELFORMAT_INDEXED(format) && SDL_BYTESPERPIXEL(format) == 4) {
+                return format;
+            }
+        }
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures)
     : m_renderer(renderer), m_textures(textures), m_copies(renderer) {
     SDL_RendererInfo info{};
     m_software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_outputFormat = OutputFormatOf(renderer, m_software);
     m_items.reserve(512);
     m_ops.reserve(512);
     m_lastOps.reserve(512);
@@ -52,6 +64,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TextureCache& textures)
 SdlRenderer::~SdlRenderer() {
     if (m_still) {
         SDL_DestroyTexture(m_still);
+    }
+    if (m_closeUpPicture) {
+        SDL_DestroyTexture(m_closeUpPicture);
+    }
+    if (m_scratch) {
+        SDL_DestroyTexture(m_scratch);
     }
 }
 
@@ -66,7 +84,19 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     m_views = FrameViews::Through(camera);
     // Whole pixels, so that nothing spills a fraction of a pixel into the bars.
     m_area = {static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
-              static_cast<int>(std::lround(m_letterbox.Width())), static_cast<int>(std::lround(m_letterbox.Height()))};
+              static_cast<int>(std::lround(m_letterbox.Width())),
+              static_cast<int>(std::lround(m_letterbox.Height()))};
+    // A software renderer stretches a picture into a new one at every draw: in a close-up the world is drawn as
+    // the camera at home sees it (the same operations as before the zoom, so the kept still picture holds too)
+    // and only that one picture is stretched.
+    m_closeUp = m_composeCloseUps && m_software
+                    ? CloseUp::Of(m_views, m_letterbox, m_area.x, m_area.y, m_area.w, m_area.h)
+                    : CloseUp{};
+    if (m_closeUp.on) {
+        const FrameViews home = FrameViews::Through(nullptr);
+        m_views.world = home.world;
+        m_views.worldCanvas = home.worldCanvas;
+    }
 
     BuildDrawList(engine.GetScene(), m_items);
     auto makeOps = [&] {
@@ -74,6 +104,7 @@ void SdlRenderer::DrawFrame(Engine& engine) {
         m_ops.clear();
         for (const DrawItem& item : m_items) {
             const ViewTransform& view = m_views.Of(item.space);
+            m_drawingCamera = item.space != DrawSpace::ScreenCanvas;
             switch (item.kind) {
             case DrawItem::Kind::Image:
                 DrawImage(*static_cast<const Image*>(item.component), view);
@@ -101,11 +132,23 @@ void SdlRenderer::DrawFrame(Engine& engine) {
         }
     }
     ExecuteFrame(background);
+    // The close-up's picture is a screenful: let go a while after the close-up, as a run has one only at its end.
+    constexpr uint64_t kCloseUpKeepFrames = 120;
+    if (m_composed) {
+        m_lastCloseUp = m_frames;
+    } else if (m_closeUpPicture && m_frames - m_lastCloseUp > kCloseUpKeepFrames) {
+        SDL_DestroyTexture(m_closeUpPicture);
+        m_closeUpPicture = nullptr;
+    }
     m_lastOps = m_ops;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_textures.EndFrame();
     m_copies.EndFrame();
     ++m_frames;
+}
+
+void SdlRenderer::PrefetchPictures(const std::vector<Sprite>& sprites) {
+    m_textures.Prefetch(sprites);
 }
 
 void SdlRenderer::SetBakeCopies(bool bake) {
@@ -129,14 +172,23 @@ void SdlRenderer::ClearAndFill(Color background, bool fill) {
 
 void SdlRenderer::ExecuteFrame(Color background) {
     m_stillReused = 0;
+    m_composed = false;
     size_t first = 0;
+    // In a close-up, only the world's operations at the bottom are drawn into the home picture.
+    size_t homeOps = m_ops.size();
+    if (m_closeUp.on) {
+        homeOps = 0;
+        while (homeOps < m_ops.size() && m_ops[homeOps].camera) {
+            ++homeOps;
+        }
+    }
     if (m_keepStill) {
         // The longest run of operations from the bottom that the last frame drew alike.
         size_t same = 0;
-        while (same < m_ops.size() && same < m_lastOps.size() && m_ops[same].still && m_ops[same] == m_lastOps[same]) {
+        while (same < homeOps && same < m_lastOps.size() && m_ops[same].still && m_ops[same] == m_lastOps[same]) {
             ++same;
         }
-        const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= m_ops.size() &&
+        const bool kept = m_still && !m_stillOps.empty() && m_stillOps.size() <= homeOps &&
                           std::equal(m_stillOps.begin(), m_stillOps.end(), m_ops.begin()) &&
                           m_stillBackground == background;
         // Worth keeping once the still part covers about a screen's worth of pixels; a kept picture that is
@@ -159,15 +211,19 @@ void SdlRenderer::ExecuteFrame(Color background) {
             m_stillOps.clear();
         }
         if (!m_stillOps.empty()) {
-            SDL_RenderSetClipRect(m_renderer, nullptr);
-            SDL_SetTextureBlendMode(m_still, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(m_renderer, m_still, nullptr, nullptr);
-            const SDL_Rect area{m_area.x, m_area.y, m_area.w, m_area.h};
-            SDL_RenderSetClipRect(m_renderer, &area);
-            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            if (!m_closeUp.on) {
+                CopyStill();
+            }
             first = m_stillOps.size();
             m_stillReused = first;
         }
+    }
+    if (m_closeUp.on) {
+        const size_t left = ExecuteCloseUp(background, first, homeOps);
+        for (size_t i = left; i < m_ops.size(); ++i) {
+            Execute(m_ops[i].camera ? ThroughCloseUp(m_ops[i]) : m_ops[i]);
+        }
+        return;
     }
     if (first == 0) {
         // An opaque picture over the whole area hides the background fill.
@@ -183,18 +239,85 @@ void SdlRenderer::ExecuteFrame(Color background) {
     }
 }
 
-void SdlRenderer::BuildStillPicture(Color background, size_t count) {
+void SdlRenderer::CopyStill() {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetTextureBlendMode(m_still, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, m_still, nullptr, nullptr);
+    const SDL_Rect area{m_area.x, m_area.y, m_area.w, m_area.h};
+    SDL_RenderSetClipRect(m_renderer, &area);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+size_t SdlRenderer::ExecuteCloseUp(Color background, size_t first, size_t homeOps) {
+    const SDL_Rect src{m_closeUp.srcX, m_closeUp.srcY, m_closeUp.srcW, m_closeUp.srcH};
+    const SDL_Rect dst{m_closeUp.dstX, m_closeUp.dstY, m_closeUp.dstW, m_closeUp.dstH};
+    SDL_Texture* picture = homeOps > 0 ? OutputPicture(m_closeUpPicture, m_closeUpW, m_closeUpH) : nullptr;
+    if (!picture || SDL_SetRenderTarget(m_renderer, picture) != 0) {
+        // Nothing to draw into: the kept picture is stretched, and every other operation on its own.
+        ClearAndFill(background, true);
+        if (first > 0) {
+            SDL_SetTextureBlendMode(m_still, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(m_renderer, m_still, &src, &dst);
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        }
+        return first;
+    }
+    if (first > 0) {
+        CopyStill();
+    } else {
+        ClearAndFill(background, true);
+    }
+    for (size_t i = first; i < homeOps; ++i) {
+        Execute(m_ops[i]);
+    }
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_composed = true;
+    // The stretched picture covers the area; only bars beside it need clearing.
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    if (!m_still || m_stillW != outW || m_stillH != outH) {
-        if (m_still) {
-            SDL_DestroyTexture(m_still);
-        }
-        m_still = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW, outH);
-        m_stillW = outW;
-        m_stillH = outH;
+    if (m_area.x > 0 || m_area.y > 0 || m_area.w < outW || m_area.h < outH) {
+        ClearAndFill(background, false);
     }
+    SDL_RenderSetClipRect(m_renderer, &dst);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, picture, &src, &dst);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    return homeOps;
+}
+
+SdlRenderer::DrawOp SdlRenderer::ThroughCloseUp(const DrawOp& op) const {
+    DrawOp out = op;
+    const Vec2 at = m_closeUp.Map({op.x, op.y});
+    out.x = at.x;
+    out.y = at.y;
+    out.w = op.w * m_closeUp.ScaleX();
+    out.h = op.h * m_closeUp.ScaleY();
+    out.pivotX = op.pivotX * m_closeUp.ScaleX();
+    return out;
+}
+
+SDL_Texture* SdlRenderer::OutputPicture(SDL_Texture*& texture, int& width, int& height) {
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    if (!texture || width != outW || height != outH) {
+        if (texture) {
+            SDL_DestroyTexture(texture);
+        }
+        texture = SDL_CreateTexture(m_renderer, m_outputFormat, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        if (texture) {
+            // A close-up stretches it: smoothly, as the pictures it holds would have been.
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
+        width = outW;
+        height = outH;
+    }
+    return texture;
+}
+
+void SdlRenderer::BuildStillPicture(Color background, size_t count) {
+    OutputPicture(m_still, m_stillW, m_stillH);
     m_stillOps.clear();
     if (!m_still || SDL_SetRenderTarget(m_renderer, m_still) != 0) {
         return; // no render targets here: every frame is drawn plainly
@@ -218,6 +341,7 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, C
     const float w = std::fabs(quad.size.x) * s;
     const float h = std::fabs(quad.size.y) * s;
     DrawOp op;
+    op.camera = m_drawingCamera;
     op.x = c.x - w * 0.5f;
     op.y = c.y - h * 0.5f;
     op.w = w * fill;
@@ -296,8 +420,14 @@ bool SdlRenderer::OffTheArea(const DrawOp& op) const {
 }
 
 void SdlRenderer::BakeCopy(DrawOp& op) {
-    if (!m_bakeCopies || !m_software || op.kind != DrawOp::Kind::Copy || !op.blend || op.angle != 0.0 || op.partial ||
-        op.flip != 0) {
+    if (!m_bakeCopies || !m_software || op.kind != DrawOp::Kind::Copy || !op.blend || op.partial) {
+        return;
+    }
+    if (op.angle != 0.0) {
+        BakeTurn(op);
+        return;
+    }
+    if (op.flip != 0) {
         return;
     }
     // The software renderer draws at whole pixels, cutting a rectangle's fractions off; the copy covers the same.
@@ -316,13 +446,111 @@ void SdlRenderer::BakeCopy(DrawOp& op) {
     if (!baked.texture) {
         return;
     }
+    UseCopy(op, baked, op.x, op.y, w, h);
+}
+
+void SdlRenderer::UseCopy(DrawOp& op, const BakedCopies::Copy& baked, float x, float y, int w, int h) {
     op.texture = baked.texture;
     op.picture = baked.serial;
     op.srcW = w;
     op.srcH = h;
+    op.x = x;
+    op.y = y;
     op.w = static_cast<float>(w);
     op.h = static_cast<float>(h);
+    op.pivotX = op.w * 0.5f;
+    op.angle = 0.0;
+    op.flip = 0;
     op.r = op.g = op.b = op.a = 255;
+}
+
+void SdlRenderer::BakeTurn(DrawOp& op) {
+    // The software renderer turns a picture at whole pixels: the rectangle's corner and size are cut to whole
+    // ones, and only the pivot keeps its fraction. So the turned picture is the same wherever it stands, shifted
+    // by whole pixels, and one copy serves a picture that moves as long as its size, pivot, turn and tint hold. It
+    // holds the turned picture about the pivot, with pixels to spare for the turn's rounding.
+    const int x = static_cast<int>(std::floor(op.x));
+    const int y = static_cast<int>(std::floor(op.y));
+    const float w = std::floor(op.w);
+    const float h = std::floor(op.h);
+    // The turned rectangle's corners about the pivot bound the copy.
+    const float px = static_cast<float>(static_cast<int>(op.pivotX));
+    const float py = static_cast<float>(static_cast<int>(h * 0.5f));
+    const float rad = static_cast<float>(op.angle) * (kPi / 180.0f);
+    const float cs = std::fabs(std::cos(rad));
+    const float sn = std::fabs(std::sin(rad));
+    const float rx = std::max(px, w - px);
+    const float ry = std::max(py, h - py);
+    constexpr int kSpare = 2;
+    const int reachX = static_cast<int>(std::ceil(rx * cs + ry * sn)) + kSpare;
+    const int reachY = static_cast<int>(std::ceil(rx * sn + ry * cs)) + kSpare;
+    const int left = x + static_cast<int>(px) - reachX;
+    const int top = y + static_cast<int>(py) - reachY;
+    const int sideX = 2 * reachX + 1;
+    const int sideY = 2 * reachY + 1;
+    // Cut by the screen's edge, SDL would turn only the part shown.
+    if (left < m_area.x || top < m_area.y || left + sideX > m_area.x + m_area.w || top + sideY > m_area.y + m_area.h) {
+        return;
+    }
+    const BakedCopies::Turn turn{op.angle, op.flip, static_cast<float>(x - left), static_cast<float>(y - top), w, h,
+                                 op.pivotX};
+    const BakedCopies::Copy baked =
+        m_copies.Find(op.texture, op.picture, sideX, sideY, {op.r, op.g, op.b, op.a}, false, &turn);
+    if (!baked.texture) {
+        return;
+    }
+    UseCopy(op, baked, static_cast<float>(left), static_cast<float>(top), sideX, sideY);
+}
+
+bool SdlRenderer::StretchThroughScratch(const DrawOp& op) {
+    if (!m_software || op.angle != 0.0 || op.flip != 0 || op.x < 0.0f || op.y < 0.0f) {
+        return false;
+    }
+    // As SDL takes a rectangle to draw at: each of its numbers cut to a whole one.
+    const SDL_Rect at{static_cast<int>(op.x), static_cast<int>(op.y), static_cast<int>(op.w), static_cast<int>(op.h)};
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    if ((at.w == op.srcW && at.h == op.srcH) || at.w <= 0 || at.h <= 0 ||
+        static_cast<int64_t>(at.w) * at.h > static_cast<int64_t>(outW) * outH) {
+        return false; // not stretched, or larger than the screen (SDL then makes its own picture)
+    }
+    if (!m_scratch || m_scratchW < at.w || m_scratchH < at.h) {
+        if (m_scratch) {
+            SDL_DestroyTexture(m_scratch);
+        }
+        m_scratchW = std::max(m_scratchW, at.w);
+        m_scratchH = std::max(m_scratchH, at.h);
+        m_scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_scratchW,
+                                      m_scratchH);
+        if (!m_scratch) {
+            m_scratchW = 0;
+            m_scratchH = 0;
+            return false;
+        }
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(m_renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(m_renderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(m_renderer) == SDL_TRUE;
+    if (SDL_SetRenderTarget(m_renderer, m_scratch) != 0) {
+        return false;
+    }
+    // What SDL does for a stretched draw, into a picture kept for it rather than a new one each time: the stretch
+    // alone first, then that blended with the draw's tint.
+    const SDL_Rect src{0, 0, op.srcW, op.srcH};
+    const SDL_Rect into{0, 0, at.w, at.h};
+    SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(op.texture, 255);
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, op.texture, op.partial ? &src : nullptr, &into);
+    SDL_SetRenderTarget(m_renderer, target);
+    SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(m_scratch, op.r, op.g, op.b);
+    SDL_SetTextureAlphaMod(m_scratch, op.a);
+    SDL_SetTextureBlendMode(m_scratch, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m_renderer, m_scratch, &into, &at);
+    return true;
 }
 
 void SdlRenderer::Execute(const DrawOp& op) {
@@ -333,6 +561,9 @@ void SdlRenderer::Execute(const DrawOp& op) {
         SDL_SetTextureBlendMode(op.texture, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         const SDL_Rect src{0, 0, op.srcW, op.srcH};
         const SDL_FPoint pivot{op.pivotX, op.h * 0.5f};
+        if (StretchThroughScratch(op)) {
+            return;
+        }
         SDL_RenderCopyExF(m_renderer, op.texture, op.partial ? &src : nullptr, &dst, op.angle, &pivot,
                           static_cast<SDL_RendererFlip>(op.flip));
         return;
@@ -472,84 +703,6 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sprite, DrawSpace space, cons
         q.size.x = -q.size.x;
     }
     DrawQuad(texture, q, 1.0f, sprite.color, m_textures.IsOpaque(sprite.sprite), sprite.sprite);
-}
-
-namespace {
-
-// SDL's own PNG writer opens the path with fopen, which follows a symlink planted at the name; this one writes
-// through AtomicFile, so a picture is never written outside its folder nor seen half-written.
-size_t WriteToAtomicFile(SDL_RWops* rw, const void* bytes, size_t size, size_t count) {
-    auto* file = static_cast<AtomicFile*>(rw->hidden.unknown.data1);
-    return file->Write({static_cast<const char*>(bytes), size * count}) ? count : 0;
-}
-
-bool SavePng(SDL_Surface* shot, const std::string& path) {
-    AtomicFile file;
-    if (!file.SetTarget(path, AtomicFile::Replaces::OnlyARegularFile) || !file.Begin()) {
-        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
-        return false;
-    }
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) {
-        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
-        return false;
-    }
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &file;
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = WriteToAtomicFile;
-    rw->close = [](SDL_RWops* self) {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    if (IMG_SavePNG_RW(shot, rw, 1) != 0) {
-        Log::Warning("cannot write the picture " + ShownText(path) + ": " + SDL_GetError());
-        return false;
-    }
-    if (!file.Commit()) {
-        Log::Warning("cannot write the picture " + ShownText(path) + ": " + AtomicFile::ReasonText(file.Error()));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool SdlRenderer::SaveFrame(const std::string& path) const {
-    const SDL_Rect area{
-        static_cast<int>(std::lround(m_letterbox.Left())), static_cast<int>(std::lround(m_letterbox.Top())),
-        static_cast<int>(std::lround(m_letterbox.Width())), static_cast<int>(std::lround(m_letterbox.Height()))};
-    if (area.w <= 0 || area.h <= 0) {
-        return false;
-    }
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot) {
-        return false;
-    }
-    bool ok = SDL_RenderReadPixels(m_renderer, &area, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-    if (ok) {
-        // A window's back buffer may hold any alpha; the picture is what the player saw, so opaque.
-        for (int y = 0; y < area.h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
-            for (int x = 0; x < area.w; ++x) {
-                row[x] |= 0xFF000000u;
-            }
-        }
-        ok = SavePng(shot, path);
-    }
-    SDL_FreeSurface(shot);
-    return ok;
-}
-
-bool SdlRenderer::OutputSize(int& width, int& height) const {
-    return SDL_GetRendererOutputSize(m_renderer, &width, &height) == 0;
-}
-
-bool SdlRenderer::ReadRgb(int x, int y, int width, int height, uint8_t* out, int pitch) const {
-    const SDL_Rect area{x, y, width, height};
-    return SDL_RenderReadPixels(m_renderer, &area, SDL_PIXELFORMAT_RGB24, out, pitch) == 0;
 }
 
 } // namespace snow

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/scene/ref.h"
 #include "platform/sdl/baked_copies.h"
+#include "platform/sdl/close_up.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/view.h"
@@ -33,6 +34,7 @@ public:
     void DrawFrame(Engine& engine) override;
     [[nodiscard]] bool OutputSize(int& width, int& height) const override;
     [[nodiscard]] bool ReadRgb(int x, int y, int width, int height, uint8_t* out, int pitch) const override;
+    void PrefetchPictures(const std::vector<Sprite>& sprites) override;
 
     /// Writes what the last frame drew in the virtual screen's area (bars left out) as a PNG; false on failure.
     bool SaveFrame(const std::string& path) const;
@@ -50,6 +52,13 @@ public:
     /// How many of the last frame's draw operations came from the kept picture.
     [[nodiscard]] size_t StillOpsReused() const { return m_stillReused; }
 
+    /// Whether a camera close-up on a software renderer draws the world once as the camera at home sees it and
+    /// stretches that one picture, instead of stretching every picture of the world on its own. On by default; off
+    /// draws every picture through the zoomed camera (tests compare the two).
+    void SetComposeCloseUps(bool compose) { m_composeCloseUps = compose; }
+    /// Whether the last frame was drawn so.
+    [[nodiscard]] bool ComposedCloseUp() const { return m_composed; }
+
     /// Whether what a draw does to a picture every time, where it holds, is made into a cached picture so that the
     /// draw is a plain blend: a text's colour always; on a software renderer, where they cost several plain blends,
     /// a sprite's tint and a stretch (to a shape its picture is not made in). On by default; off does it all at
@@ -66,6 +75,7 @@ private:
         bool blend = true;     ///< false: a plain copy (an opaque picture, unturned, at full alpha)
         bool partial = false;  ///< only `src` of the texture is drawn
         bool still = true;     ///< may be kept across frames (text pictures are remade, so they are not)
+        bool camera = false;   ///< seen through the camera (the world), not drawn as the screen
         SDL_Texture* texture = nullptr;
         /// Which picture `texture` is (`TextureCache::PictureSerial`): operations compare alike only for the same
         /// picture, not for a later one made at a freed one's address.
@@ -101,9 +111,22 @@ private:
     void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false,
                   Sprite sprite = {});
     void Execute(const DrawOp& op);
+    /// On a software renderer, a stretched copy drawn through a picture kept for stretching; false when it is not
+    /// one (turned, flipped, not stretched, partly off the output's top left or larger than the output).
+    bool StretchThroughScratch(const DrawOp& op);
     /// The area's clear and background fill, then every operation, with the still bottom taken from the kept
     /// picture where it holds.
     void ExecuteFrame(Color background);
+    /// During a close-up: the world's operations at the bottom (up to `homeOps`; before `first` from the kept
+    /// picture) drawn into the close-up's picture as the camera sees them at home, and that stretched over the
+    /// screen; returns the first operation left to draw.
+    size_t ExecuteCloseUp(Color background, size_t first, size_t homeOps);
+    /// The kept picture copied over the whole output, the area's clip set again.
+    void CopyStill();
+    /// An operation of the home picture as the close-up shows it.
+    [[nodiscard]] DrawOp ThroughCloseUp(const DrawOp& op) const;
+    /// A picture the size of the output to draw into, in the output's own format so that copying it is plain.
+    SDL_Texture* OutputPicture(SDL_Texture*& texture, int& width, int& height);
     void BuildStillPicture(Color background, size_t count);
     void ClearAndFill(Color background, bool fill);
 
@@ -111,12 +134,17 @@ private:
     [[nodiscard]] bool OffTheArea(const DrawOp& op) const;
     /// Puts a baked copy of a sprite's picture as the operation draws it in its place, where one is kept.
     void BakeCopy(DrawOp& op);
+    /// The same for a turned picture: drawn from a copy that holds it turned, unturned.
+    void BakeTurn(DrawOp& op);
+    /// The operation drawn from a baked copy, unturned and untinted, its w x h pixels at (x, y).
+    static void UseCopy(DrawOp& op, const BakedCopies::Copy& baked, float x, float y, int w, int h);
 
     SDL_Renderer* m_renderer;
     TextureCache& m_textures;
     BakedCopies m_copies;
     bool m_software = false;
     bool m_bakeCopies = true;
+    uint32_t m_outputFormat = 0; ///< the pixel format of what the renderer draws to
     Letterbox m_letterbox;
     FrameViews m_views;
     std::vector<DrawItem> m_items;
@@ -142,6 +170,21 @@ private:
     Color m_stillBackground{};
     uint64_t m_stillGrownSince = 0; ///< the frame since which a longer still part than the kept one has held
     size_t m_stillReused = 0;
+
+    // The close-up: the world drawn at home into `m_closeUpPicture`, then its part `m_closeUp.src` stretched.
+    bool m_composeCloseUps = true;
+    bool m_drawingCamera = false; ///< the item being turned into operations is seen through the camera
+    CloseUp m_closeUp;
+    bool m_composed = false;
+    uint64_t m_lastCloseUp = 0; ///< the frame of the last composed close-up
+    SDL_Texture* m_closeUpPicture = nullptr;
+    int m_closeUpW = 0;
+    int m_closeUpH = 0;
+
+    // What a stretched copy is stretched into before it is blended, grown to the largest asked for.
+    SDL_Texture* m_scratch = nullptr;
+    int m_scratchW = 0;
+    int m_scratchH = 0;
 };
 
 } // namespace snow

@@ -26,6 +26,8 @@ class Text;
 /// The pictures a renderer draws: sprites rasterised from their SVG files at native size, and again at the size
 /// they are drawn once that holds (their alpha, a byte a pixel at native size, is read out for the first pointer
 /// hit test that asks), and text textures that are made again only when their text, font or layout changes.
+/// The cache and its letting go are in texture_cache.cpp, rasterising and the workers in texture_rasterise.cpp,
+/// text pictures in text_pictures.cpp.
 class TextureCache final : public SpritePixels {
 public:
     /// `spriteDir` holds NAME.svg for every sprite name of `assets`.
@@ -69,6 +71,10 @@ public:
     /// Loads these sprites on worker threads while frames go on; each is put in at the end of the frame in which it
     /// is ready. One drawn before then is loaded on the spot. Sprites loaded on first use only are left out.
     void LoadInBackground(const std::vector<Sprite>& sprites);
+    /// The pictures of what may come next (see `FrameRenderer::PrefetchPictures`): each one not in is loaded on the
+    /// worker threads as `LoadInBackground` does, backdrops loaded on first use included, and none is let go while
+    /// this list is the latest or for a minute after it was replaced.
+    void Prefetch(const std::vector<Sprite>& sprites);
     /// Waits for every background load (for tests and for shutting down cleanly).
     void FinishBackgroundLoads() { InstallResizes(true); }
     /// While on, a sprite that is not loaded yet is not loaded when asked for: it is noted, and drawn as missing.
@@ -110,6 +116,9 @@ public:
     /// How many text pictures were made since start; tests use it to see that unchanged texts are reused.
     [[nodiscard]] uint64_t TextPicturesMade() const { return m_textsMade; }
     [[nodiscard]] size_t TextPicturesCached() const { return m_texts.size(); }
+    /// How many pictures were decoded while a frame waited for them (loaded on first use, or gathered by a frame),
+    /// since start: a screen change that shows this rising waited on its pictures.
+    [[nodiscard]] uint64_t DecodesWaitedFor() const { return m_waitedDecodes; }
     [[nodiscard]] bool HasFonts();
 
 private:
@@ -138,6 +147,8 @@ private:
         bool leftBehind = false; ///< let go by LoadMissing, at `leftFrame`
         uint64_t leftFrame = 0;
         bool staysOnChange = false; ///< came back soon after LoadMissing let it go
+        bool wanted = false;        ///< on the latest list of pictures asked for ahead
+        uint64_t wantedUntil = 0;   ///< kept until this frame since it left that list
     };
     /// A raster at a drawn size, made on the resizer thread.
     struct ResizeJob {
@@ -204,6 +215,10 @@ private:
     void Install(SpriteEntry& e, Raster& raster) const;
     void FreeSprite(SpriteEntry& e) const;
     [[nodiscard]] static bool IsLarge(const SpriteEntry& e);
+    /// Whether it is asked for ahead, so not to be let go.
+    [[nodiscard]] bool IsWanted(const SpriteEntry& e) const { return e.wanted || e.wantedUntil > m_frame; }
+    /// Queues the sprite's picture on the workers unless it is in or on its way.
+    void QueueBackground(Sprite s, SpriteEntry& e);
     static void FreeText(TextEntry& e);
     _TTF_Font* Font(int32_t size, bool bold, int outline);
     bool MakeText(TextEntry& e, bool bake);
@@ -218,10 +233,12 @@ private:
     uint64_t m_frame = 0;
     uint64_t m_textsMade = 0;
     mutable uint64_t m_serials = 0;
+    mutable uint64_t m_waitedDecodes = 0;
 
     std::vector<std::thread> m_workers;
     bool m_deferMissing = false;
     mutable std::vector<Sprite> m_missing;
+    std::vector<Sprite> m_prefetch; ///< asked for ahead, queued at the end of the frame
     std::mutex m_resizeMutex;
     std::condition_variable m_resizeWake;
     std::vector<ResizeJob> m_resizeQueue;

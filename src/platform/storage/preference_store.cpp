@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -132,11 +134,17 @@ void PreferenceStore::Read() {
     }
     const bool whole = status == ReadStatus::Ok && !doc.is_discarded() && doc.is_object();
     std::vector<std::string> dropped;
+    size_t beyondBound = 0;
     std::map<std::string, int32_t, std::less<>> parsed;
     if (whole) {
         for (auto it = doc.begin(); it != doc.end(); ++it) {
+            // The bound a save keeps to as well, so the game reads back every file it writes.
+            if (parsed.size() >= kMaxKeys) {
+                ++beyondBound;
+                continue;
+            }
             const nlohmann::json& v = it.value();
-            bool usable = v.is_number_integer() && it.key().size() <= kMaxKeyBytes && parsed.size() < kMaxKeys;
+            bool usable = v.is_number_integer() && it.key().size() <= kMaxKeyBytes;
             if (usable && v.is_number_unsigned()) {
                 usable = v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
             } else if (usable) {
@@ -149,7 +157,7 @@ void PreferenceStore::Read() {
                 dropped.push_back(it.key());
             }
         }
-        if (dropped.empty()) {
+        if (dropped.empty() && beyondBound == 0) {
             m_values = std::move(parsed);
             return;
         }
@@ -165,8 +173,17 @@ void PreferenceStore::Read() {
         return;
     }
     if (whole) {
-        Log::Warning("PreferenceStore: " + m_path + " holds values that are not 32-bit integers (" +
-                     ListNames(dropped) + "); kept the file as " + aside + " and dropped only those");
+        std::string what;
+        if (!dropped.empty()) {
+            what = "values that are not 32-bit integers (" + ListNames(dropped) + ")";
+        }
+        if (beyondBound > 0) {
+            what += std::string(what.empty() ? "" : " and ") + "more than " + std::to_string(kMaxKeys) +
+                    " keys (" + std::to_string(beyondBound) + " more)";
+        }
+        Log::Warning("PreferenceStore: " + m_path + " holds " + what + "; kept the file as " + aside +
+                     (beyondBound > 0 ? " and read the first " + std::to_string(kMaxKeys) + " keys"
+                                      : " and dropped only those"));
         m_values = std::move(parsed);
         return;
     }
@@ -182,6 +199,16 @@ int32_t PreferenceStore::GetInt(std::string_view key) const {
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
     auto it = m_values.find(key);
     if (it == m_values.end()) {
+        if (m_values.size() >= kMaxKeys) {
+            // A file of more keys would be refused on the next start: a new key past the bound is not kept.
+            if (!m_toldFull) {
+                m_toldFull = true;
+                Log::Warning("PreferenceStore: " + (m_path.empty() ? std::string("the store") : m_path) +
+                             " holds " + std::to_string(kMaxKeys) + " keys, the most it keeps; \"" +
+                             std::string(key) + "\" and any later new key are not kept");
+            }
+            return;
+        }
         m_values.emplace(std::string(key), value);
     } else {
         it->second = value;
@@ -197,6 +224,15 @@ void PreferenceStore::AddInt(std::string_view key, int32_t amount) {
     const int64_t lo = std::numeric_limits<int32_t>::min();
     const int64_t hi = std::numeric_limits<int32_t>::max();
     SetInt(key, static_cast<int32_t>(sum < lo ? lo : sum > hi ? hi : sum));
+}
+
+void PreferenceStore::Replace(std::map<std::string, int32_t, std::less<>> values) {
+    if (values.size() > kMaxKeys) {
+        Log::Warning("PreferenceStore: " + std::to_string(values.size()) + " preferences given, more than the " +
+                     std::to_string(kMaxKeys) + " a store keeps; kept the first " + std::to_string(kMaxKeys));
+        values.erase(std::next(values.begin(), static_cast<std::ptrdiff_t>(kMaxKeys)), values.end());
+    }
+    m_values = std::move(values);
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {

@@ -19,7 +19,8 @@ class PreferenceStore {
 public:
     /// The largest preference file read; the game's own holds a few dozen keys.
     static constexpr size_t kMaxFileBytes = 1024 * 1024;
-    /// The most keys kept from a file.
+    /// The most keys a store holds, read from a file or set: a file of more is read up to it and kept aside, and
+    /// a new key past it is not kept (with one warning), so a saved file always reads back whole.
     static constexpr size_t kMaxKeys = 4096;
     static constexpr size_t kMaxKeyBytes = 256;
 
@@ -48,8 +49,8 @@ public:
     /// once, and again only when it changes.
     bool Save();
     [[nodiscard]] const std::map<std::string, int32_t, std::less<>>& All() const { return m_values; }
-    /// Holds exactly these values from now on, written to the file at the next save.
-    void Replace(std::map<std::string, int32_t, std::less<>> values) { m_values = std::move(values); }
+    /// Holds exactly these values from now on (the first `kMaxKeys` of them), written to the file at the next save.
+    void Replace(std::map<std::string, int32_t, std::less<>> values);
     [[nodiscard]] const std::string& FilePath() const { return m_path; }
     [[nodiscard]] int SaveCount() const { return m_saves; }
 
@@ -69,6 +70,7 @@ private:
     int m_lock = -1;
     int m_saves = 0;
     int m_lastSaveError = 0;
+    bool m_toldFull = false;
 };
 
 } // namespace snow

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,45 @@ TEST(BakedTints, PicturesThatHoldAreDrawnFromCopies) {
     s.Scene().Find("Glass")->SetActive(false);
     s.Step(200);
     EXPECT_EQ(renderer.Copies().PicturesKept(), 1u) << "the hidden glass's copy is let go";
+}
+
+// A turned picture that holds its turn, size and tint is drawn from a copy that holds it turned, also while it moves
+// (the software renderer turns at whole pixels, so one copy serves it wherever it stands), and looks as the turn
+// done at every draw: to the step of the blend's rounding at its soft edges.
+TEST(BakedTints, HeldTurnsAreCopiesWhereverTheyMove) {
+    struct Case {
+        const char* name;
+        const char* color;
+        float angle;
+        float step; ///< pixels moved across each frame
+    };
+    for (const Case c : {Case{"still", "#ffffffff", 30.0f, 0.0f}, Case{"tinted", "#80ff40b0", -10.0f, 0.0f},
+                         Case{"moving", "#ffffffff", 10.0f, 0.75f}}) {
+        OffscreenScene s;
+        ASSERT_TRUE(s.MustLoad(std::string(R"({"assets": {"sprites": ["red", "half"]}, "objects": [
+            {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
+            {"name": "Back", "size": [720, 500], "components": [{"type": "Image", "sprite": "red"}]},
+            {"name": "Wreck", "position": [0.3, 100.6], "size": [160, 240], "rotation": [0, 0, )") +
+                               std::to_string(c.angle) + R"(],
+             "components": [{"type": "Image", "sprite": "half", "color": ")" + c.color + R"("}]}]})"));
+        SceneObject* wreck = s.Scene().Find("Wreck");
+        const SdlRenderer& renderer = s.Pictures().Renderer();
+        for (int frame = 0; frame < 40; ++frame) {
+            const Vec3 p = wreck->LocalPosition();
+            wreck->SetLocalPosition({p.x + c.step, p.y, p.z});
+            s.Step();
+        }
+        EXPECT_EQ(renderer.Copies().PicturesKept(), 1u) << c.name;
+        const uint64_t made = renderer.Copies().CopiesMade();
+        for (int frame = 0; frame < 3; ++frame) {
+            const Vec3 p = wreck->LocalPosition();
+            wreck->SetLocalPosition({p.x + c.step, p.y, p.z});
+            s.Step();
+            const Difference d = BakedAgainstTinted(s);
+            EXPECT_LE(d.largest, kMostChannelStep) << c.name << ", frame " << frame;
+        }
+        EXPECT_EQ(renderer.Copies().CopiesMade(), made) << c.name << ": the one copy served every frame";
+    }
 }
 
 // A copy names the picture it was made from by a number that is never used again, not by its address: another

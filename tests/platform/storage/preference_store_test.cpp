@@ -354,6 +354,85 @@ TEST(PreferenceStore, ALockFileLeftByAKilledGameIsTakenAgain) {
     EXPECT_NE(second.OpenError().find("in use by another Snowlane game"), std::string::npos) << second.OpenError();
 }
 
+/// A preference file of `keys` valid keys "k0000" and on, each holding its own number.
+std::string ManyKeys(size_t keys) {
+    std::string text = "{";
+    for (size_t i = 0; i < keys; ++i) {
+        const std::string digits = std::to_string(i);
+        const std::string name = "k" + std::string(digits.size() < 5 ? 5 - digits.size() : 0, '0') + digits;
+        text += std::string(i ? ", " : "") + "\"" + name + "\": " + std::to_string(i);
+    }
+    return text + "}";
+}
+
+TEST(PreferenceStore, AFileOfMoreKeysThanTheBoundIsReadUpToItAndSaysSo) {
+    const std::string dir = FreshTestDir();
+    const std::string original = ManyKeys(PreferenceStore::kMaxKeys + 3);
+    WriteFile(PrefsFile(dir), original);
+    PreferenceStore store;
+    LogCapture log;
+    store.Open(dir);
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string& warning = log.lines[0].message;
+    EXPECT_NE(warning.find("more than 4096 keys (3 more)"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("32-bit"), std::string::npos) << "no false reason: " << warning;
+    EXPECT_EQ(store.All().size(), PreferenceStore::kMaxKeys);
+    EXPECT_EQ(store.GetInt("k04095"), 4095);
+    EXPECT_FALSE(store.HasKey("k04096"));
+    EXPECT_EQ(ReadFile(PrefsFile(dir) + ".corrupt"), original);
+}
+
+TEST(PreferenceStore, AFileAtTheBoundReadsWhole) {
+    const std::string dir = FreshTestDir();
+    WriteFile(PrefsFile(dir), ManyKeys(PreferenceStore::kMaxKeys));
+    PreferenceStore store;
+    LogCapture log;
+    store.Open(dir);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(store.All().size(), PreferenceStore::kMaxKeys);
+}
+
+TEST(PreferenceStore, NeverSavesAFileItWouldRefuse) {
+    // A store near the bound that the game seeds with more new keys than fit: what it saves reads back whole.
+    const std::string dir = FreshTestDir();
+    WriteFile(PrefsFile(dir), ManyKeys(PreferenceStore::kMaxKeys - 4));
+    {
+        PreferenceStore store;
+        LogCapture log;
+        store.Open(dir);
+        EXPECT_TRUE(log.lines.empty());
+        for (int i = 0; i < 13; ++i) {
+            store.SetInt("seed" + std::to_string(i), i + 1);
+        }
+        EXPECT_EQ(store.All().size(), PreferenceStore::kMaxKeys);
+        EXPECT_EQ(log.CountContaining("the most it keeps"), 1) << "one warning, not one per key";
+        EXPECT_EQ(store.GetInt("seed3"), 4);
+        EXPECT_FALSE(store.HasKey("seed4"));
+        store.SetInt("k00007", 70); // a kept key still changes
+        ASSERT_TRUE(store.Save());
+    }
+    PreferenceStore again;
+    LogCapture log;
+    again.Open(dir);
+    EXPECT_TRUE(log.lines.empty()) << "the saved file is read back without complaint";
+    EXPECT_EQ(again.All().size(), PreferenceStore::kMaxKeys);
+    EXPECT_EQ(again.GetInt("k00007"), 70);
+    EXPECT_EQ(again.GetInt("seed0"), 1);
+    EXPECT_FALSE(fs::exists(PrefsFile(dir) + ".corrupt"));
+}
+
+TEST(PreferenceStore, StartingValuesKeepToTheBound) {
+    std::map<std::string, int32_t, std::less<>> many;
+    for (size_t i = 0; i < PreferenceStore::kMaxKeys + 10; ++i) {
+        many["p" + std::to_string(100000 + i)] = 1;
+    }
+    PreferenceStore store;
+    LogCapture log;
+    store.Replace(many);
+    EXPECT_EQ(store.All().size(), PreferenceStore::kMaxKeys);
+    EXPECT_EQ(log.CountContaining("more than the 4096"), 1);
+}
+
 // Only something planted at the lock's name refuses the start: a lock file that cannot be made (here no descriptor
 // is left, as a full disk leaves no inode) once refused it as "not a regular file".
 TEST(PreferenceStore, ALockFileThatCannotBeMadeRefusesNothing) {

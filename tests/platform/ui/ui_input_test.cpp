@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonPressTiming,
                          testing::Values(PressCase{"OnRelease", false, 0, 1}, PressCase{"OnPress", true, 1, 1}),
                          CaseName{});
 
-TEST(ButtonPressTiming, APressOnAClickOnPressButtonThatAPanelCoversClicksNothing) {
+// A press on a click on press button that a panel covers clicks nothing.
+TEST(ButtonPressTiming, ACoveredPressButtonClicksNothing) {
     HeadlessScene s;
     ASSERT_TRUE(s.MustLoad(R"({"objects": [
         {"name": "R", "components": [{"type": "StepRecorder"}]},

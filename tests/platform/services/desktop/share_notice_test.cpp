@@ -18,14 +18,15 @@ struct ShortCase {
 
 class HomeShortenedFolder : public testing::TestWithParam<ShortCase> {};
 
-TEST_P(HomeShortenedFolder, StartsWithATildeOnlyUnderTheHomeFolder) {
+// Starts with a tilde only under the home folder.
+TEST_P(HomeShortenedFolder, TildeOnlyUnderHome) {
     const ShortCase& c = GetParam();
     const EnvGuard home("HOME", c.home);
     EXPECT_EQ(HomeShortened(c.folder), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folders, HomeShortenedFolder,
+    , HomeShortenedFolder,
     testing::Values(ShortCase{"UnderHome", "/home/ann", "/home/ann/.cache/snowlane", "~/.cache/snowlane"},
                     ShortCase{"HomeWithASlash", "/home/ann/", "/home/ann/.local/share/snowlane",
                               "~/.local/share/snowlane"},

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The shared picture is written with this: over a regular file or as a new one, and nothing else.
-TEST(WriteAllBytes, ReplacesOnlyARegularFileAndNamesAnythingElse) {
+TEST(WriteAllBytes, ReplacesOnlyARegularFile) {
     const std::string dir = FreshTestDir();
     const std::vector<uint8_t> bytes{'P', 'N', 'G'};
     const std::string picture = dir + "/shared img.png";
