@@ -215,7 +215,7 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
     m_device = std::make_unique<WebDevice>(engine, sc.dataDir, *m_renderer, page);
     m_page = std::make_unique<PageServices>(engine, page);
     m_soundReader = MakePageSoundReader(*m_audio);
-    m_audio->SetLongClipReader(m_soundReader.get());
+    m_audio->SetSoundReader(m_soundReader.get());
 #else
     m_device = std::make_unique<SdlDevice>(engine, sc.dataDir, *m_renderer);
 #endif
@@ -357,7 +357,7 @@ int WindowedGame::Finish() {
 #ifdef __EMSCRIPTEN__
     m_page.reset();
     if (m_audio) {
-        m_audio->SetLongClipReader(nullptr);
+        m_audio->SetSoundReader(nullptr);
     }
     m_soundReader.reset();
 #endif

@@ -15,7 +15,7 @@ namespace snow {
 
 class BootScreen;
 class GameSession;
-class LongClipReader;
+class SoundReader;
 class PageServices;
 class Scene;
 class SdlAudio;
@@ -116,7 +116,7 @@ private:
     std::unique_ptr<SdlDevice> m_device;
 #ifdef __EMSCRIPTEN__
     std::unique_ptr<PageServices> m_page;
-    std::unique_ptr<LongClipReader> m_soundReader;
+    std::unique_ptr<SoundReader> m_soundReader;
 #endif
     bool m_sound = false;
     int m_code = 0;

@@ -29,9 +29,13 @@
   });
 
   // The saves: the browser's lasting storage is read into the data folder before the game starts, and every save
-  // the game makes starts a write back at once (persistFiles). One write runs at a time; a save that comes while
-  // one runs is written by one more write right after it, so the last save always lands.
-  var storage = { usable: true, running: false, again: false, writes: 0, failed: 0, warned: false };
+  // the game makes is kept at once (persistFile). The database's write is asynchronous and a reload right after a
+  // save can cut it off, so each saved file first goes into a journal in the page's synchronous storage, written
+  // before the game moves on; an entry is dropped once the database holds that save, and entries still there at
+  // the next start are newer than the database and go back into the data folder. One database write runs at a
+  // time; a save that comes while one runs is written by one more write right after it.
+  var JOURNAL = 'snowlane-journal:';
+  var storage = { usable: true, running: false, again: false, writes: 0, failed: 0, warned: false, seq: 0 };
 
   function refuseStorage(reason) {
     storage.usable = false;
@@ -40,6 +44,86 @@
       showNotice('This browser keeps no saves here (' + reason + '): your coins and scores last until the page closes.');
     }
     console.log('snowlane: saves in memory only: ' + reason);
+  }
+
+  function journal() {
+    try {
+      return window.localStorage;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function journalFile(path) {
+    var store = journal();
+    if (!store) {
+      return;
+    }
+    try {
+      var bytes = FS.readFile(path);
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 8192) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      }
+      store.setItem(JOURNAL + path, JSON.stringify({ seq: ++storage.seq, data: text }));
+    } catch (e) {
+      console.log('snowlane: the journal cannot keep ' + path + ': ' + e);
+    }
+  }
+
+  // After the database has taken every save up to `seq`, their journal entries are done with.
+  function settleJournal(seq) {
+    var store = journal();
+    if (!store) {
+      return;
+    }
+    for (var i = store.length - 1; i >= 0; i--) {
+      var key = store.key(i);
+      if (key && key.indexOf(JOURNAL) === 0) {
+        try {
+          if (JSON.parse(store.getItem(key)).seq <= seq) {
+            store.removeItem(key);
+          }
+        } catch (e) {
+          store.removeItem(key);
+        }
+      }
+    }
+  }
+
+  // Saves the database did not get before the page went: back into the data folder, and on to the database.
+  function replayJournal() {
+    var store = journal();
+    if (!store) {
+      return false;
+    }
+    var replayed = false;
+    for (var i = 0; i < store.length; i++) {
+      var key = store.key(i);
+      if (!key || key.indexOf(JOURNAL) !== 0) {
+        continue;
+      }
+      var path = key.substring(JOURNAL.length);
+      if (path.indexOf(SAVES + '/') !== 0 || path.indexOf('/../') >= 0) {
+        continue; // only files of the data folder
+      }
+      try {
+        var entry = JSON.parse(store.getItem(key));
+        var text = entry.data;
+        // Numbering goes on from the entries' own, so that the first write of this visit settles them.
+        storage.seq = Math.max(storage.seq, entry.seq);
+        var bytes = new Uint8Array(text.length);
+        for (var j = 0; j < text.length; j++) {
+          bytes[j] = text.charCodeAt(j) & 0xff;
+        }
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes);
+        replayed = true;
+      } catch (e) {
+        console.log('snowlane: the journal entry of ' + path + ' is unreadable: ' + e);
+      }
+    }
+    return replayed;
   }
 
   function writeSaves() {
@@ -51,6 +135,7 @@
       return;
     }
     storage.running = true;
+    var upTo = storage.seq;
     FS.syncfs(false, function (err) {
       storage.running = false;
       if (err) {
@@ -59,11 +144,20 @@
         return;
       }
       storage.writes++;
+      settleJournal(upTo);
       if (storage.again) {
         storage.again = false;
         writeSaves();
       }
     });
+  }
+
+  function persistFile(path) {
+    if (!storage.usable) {
+      return;
+    }
+    journalFile(path);
+    writeSaves();
   }
 
   function mountSaves() {
@@ -86,6 +180,8 @@
       FS.syncfs(true, function (err) {
         if (err) {
           refuseStorage('it refused to open its storage');
+        } else if (replayJournal()) {
+          writeSaves();
         }
         removeRunDependency('snowlane-saves');
       });
@@ -170,7 +266,7 @@
     downloadFile: downloadFile,
     copyText: copyText,
     openTab: function (url) { window.open(url, '_blank', 'noopener'); },
-    persistFiles: writeSaves,
+    persistFile: persistFile,
     // A music track decoded by the browser, off the page's thread, into mono 16-bit samples at the mixer's rate.
     // A track it cannot decode (a browser without Vorbis) is read by the game itself.
     decodeSound: function (ticket, path, rate) {

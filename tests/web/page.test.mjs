@@ -314,6 +314,27 @@ for (const size of SIZES) {
       await page.close();
     });
 
+    test('a save whose database write the reload cut off comes back from the journal', async () => {
+      const { page } = await openTitle(browser, size);
+      // The database never gets this visit's saves, as when the page goes before its write has finished.
+      await page.evaluate(() => {
+        const sync = FS.syncfs.bind(FS);
+        FS.syncfs = (populate, done) => (populate ? sync(populate, done) : undefined);
+      });
+      await touch(page, size, STORE);
+      await waitFor('the store', () => onScreen(page, SCREEN.store));
+      await waitFor('the unlock saved', async () => {
+        await touch(page, size, UNLOCK_ALL);
+        return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
+      });
+      await page.reload({ waitUntil: 'load' });
+      await waitForTitle(page, size);
+      assert.equal(JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll, 1, 'the journal kept it');
+      await waitFor('the journal settled into the database', () => page.evaluate(() =>
+        Object.keys(localStorage).every((k) => !k.startsWith('snowlane-journal:'))));
+      await page.close();
+    });
+
     test('the bot plays 1,200 frames', async () => {
       // The bot may be on its way before the title's last picture is made: no waiting for the title here.
       const { page } = await openTitle(browser, size, '?autoplay&frames=1200', false, false);

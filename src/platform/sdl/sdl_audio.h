@@ -17,9 +17,9 @@ class AssetTable;
 /// Reads sound files into samples away from the frame, where the platform can (a browser decodes compressed sound
 /// on threads of its own): decoding them in the mixer would hold the loading screen for hundreds of milliseconds and
 /// a frame that starts a music track for tens. The samples come back through `SdlAudio::ClipRead` on a later frame.
-class LongClipReader {
+class SoundReader {
 public:
-    virtual ~LongClipReader() = default;
+    virtual ~SoundReader() = default;
     /// Starts reading the file at `path` as mono 16-bit samples at `rate` Hz.
     virtual void Read(uint32_t ticket, const std::string& path, int rate) = 0;
 };
@@ -59,7 +59,7 @@ public:
     /// Sounds are read by `reader` from now on (none: in the mixer). A source told to play a track still being read
     /// starts when it has come, unless it was stopped or went away meanwhile; a one-shot of an effect still being
     /// read is left out, as late is worse than not at all.
-    void SetLongClipReader(LongClipReader* reader) { m_reader = reader; }
+    void SetSoundReader(SoundReader* reader) { m_reader = reader; }
     /// The samples of the read `ticket` (mono, 16 bits, at the mixer's rate); `ok` false when the reader could not
     /// read the file, which is then read in the mixer after all. A read that is no longer wanted is dropped.
     void ClipRead(uint32_t ticket, const int16_t* samples, size_t count, bool ok);
@@ -98,7 +98,7 @@ private:
     std::vector<bool> m_tried;
     std::vector<bool> m_long; ///< read on first play, not at loading, and freed while silent
     std::vector<uint32_t> m_reading; ///< the ticket of a read under way for the clip, 0 for none
-    LongClipReader* m_reader = nullptr;
+    SoundReader* m_reader = nullptr;
     uint32_t m_lastTicket = 0;
     struct Waiting {
         AudioSource* source = nullptr;

@@ -23,8 +23,9 @@ public:
     virtual void CopyText(std::string_view text) = 0;
     /// Opens a link in a new tab, leaving the game's page as it is.
     virtual void OpenTab(std::string_view url) = 0;
-    /// Starts writing the saved files to the browser's lasting storage.
-    virtual void PersistFiles() = 0;
+    /// Keeps the file at `path`, just replaced, in the browser's lasting storage: at once in a small journal the
+    /// browser writes before the call returns, and in its database, whose write this starts.
+    virtual void PersistFile(const std::string& path) = 0;
 };
 
 /// The page's script, when built for the browser; null elsewhere.

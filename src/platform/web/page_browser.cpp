@@ -20,7 +20,7 @@ EM_JS(void, snowlane_page_download_file, (const char* path), {
 });
 EM_JS(void, snowlane_page_copy_text, (const char* text), { Module.snowlanePage.copyText(UTF8ToString(text)); });
 EM_JS(void, snowlane_page_open_tab, (const char* url), { Module.snowlanePage.openTab(UTF8ToString(url)); });
-EM_JS(void, snowlane_page_persist_files, (), { Module.snowlanePage.persistFiles(); });
+EM_JS(void, snowlane_page_persist_file, (const char* path), { Module.snowlanePage.persistFile(UTF8ToString(path)); });
 // clang-format on
 
 // The page calls this as it is hidden or left: what the game has written through the C library (a trace, a
@@ -41,7 +41,7 @@ public:
     void DownloadFile(const std::string& path) override { snowlane_page_download_file(path.c_str()); }
     void CopyText(std::string_view text) override { snowlane_page_copy_text(std::string(text).c_str()); }
     void OpenTab(std::string_view url) override { snowlane_page_open_tab(std::string(url).c_str()); }
-    void PersistFiles() override { snowlane_page_persist_files(); }
+    void PersistFile(const std::string& path) override { snowlane_page_persist_file(path.c_str()); }
 };
 
 } // namespace

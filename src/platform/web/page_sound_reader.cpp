@@ -23,7 +23,7 @@ namespace {
 class ScriptSoundReader;
 ScriptSoundReader* g_reader = nullptr;
 
-class ScriptSoundReader final : public LongClipReader {
+class ScriptSoundReader final : public SoundReader {
 public:
     explicit ScriptSoundReader(SdlAudio& audio) : audio(audio) { g_reader = this; }
     ~ScriptSoundReader() override {
@@ -44,7 +44,7 @@ public:
 
 } // namespace
 
-std::unique_ptr<LongClipReader> MakePageSoundReader(SdlAudio& audio) {
+std::unique_ptr<SoundReader> MakePageSoundReader(SdlAudio& audio) {
     return std::make_unique<ScriptSoundReader>(audio);
 }
 
@@ -76,7 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void snowlane_sound_read(uint32_t ticket, int co
 
 namespace snow {
 
-std::unique_ptr<LongClipReader> MakePageSoundReader(SdlAudio& /*audio*/) { return nullptr; }
+std::unique_ptr<SoundReader> MakePageSoundReader(SdlAudio& /*audio*/) { return nullptr; }
 
 } // namespace snow
 

@@ -9,10 +9,10 @@ SavedFiles::SavedFiles(Browser& browser) : m_browser(browser) { AtomicFile::SetC
 
 SavedFiles::~SavedFiles() { AtomicFile::SetCommitObserver(nullptr, nullptr); }
 
-void SavedFiles::OnCommit(const std::string& /*target*/, void* self) {
+void SavedFiles::OnCommit(const std::string& target, void* self) {
     auto* files = static_cast<SavedFiles*>(self);
     ++files->m_writes;
-    files->m_browser.PersistFiles();
+    files->m_browser.PersistFile(target);
 }
 
 } // namespace snow

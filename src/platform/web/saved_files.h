@@ -7,9 +7,9 @@ namespace snow {
 class Browser;
 
 /// Keeps the saves of a game in a browser: every file replaced in the game's file system (the preferences, the
-/// leaderboard) starts a write of the data folder to the browser's lasting storage at once, so that a reload or a
-/// closed tab right after a purchase keeps it. The page's script mounts that storage before the game starts and
-/// tells the player once when the browser refuses it (saves then last until the page closes).
+/// leaderboard) is handed to the browser's lasting storage at once (see `Browser::PersistFile`), so that a reload
+/// or a closed tab right after a purchase keeps it. The page's script mounts that storage before the game starts
+/// and tells the player once when the browser refuses it (saves then last until the page closes).
 class SavedFiles {
 public:
     explicit SavedFiles(Browser& browser);

@@ -140,7 +140,7 @@ TEST_F(SdlMixer, MusicIsReadWhenPlayedAndLetGo) {
 }
 
 /// Keeps the reads asked for; the test hands back their samples when it chooses.
-struct HeldReads final : LongClipReader {
+struct HeldReads final : SoundReader {
     struct Asked {
         uint32_t ticket;
         std::string path;
@@ -157,7 +157,7 @@ TEST_F(SdlMixer, ATrackReadAwayStartsWhenItComes) {
     auto* tune = m_scene->Get<AudioSource>("Tune");
     auto* song = m_scene->Get<AudioSource>("Song");
     HeldReads reader;
-    m_audio->SetLongClipReader(&reader);
+    m_audio->SetSoundReader(&reader);
 
     tune->Play();
     ASSERT_EQ(reader.reads.size(), 1u) << "the track goes to the reader, not into the mixer";
@@ -188,7 +188,7 @@ TEST_F(SdlMixer, ATrackReadAwayStartsWhenItComes) {
 
 TEST_F(SdlMixer, AnEffectReadAwayFromTheFrameIsLeftOutUntilItHasCome) {
     HeldReads reader;
-    m_audio->SetLongClipReader(&reader);
+    m_audio->SetSoundReader(&reader);
     EXPECT_TRUE(m_audio->LoadClip(blip)) << "the loading screen moves on while it is read";
     ASSERT_EQ(reader.reads.size(), 1u);
     EXPECT_FALSE(m_audio->IsLoaded(blip));
@@ -206,7 +206,7 @@ TEST_F(SdlMixer, ATrackTheReaderCannotReadIsReadInTheMixer) {
     const AudioClip tuneClip = m_scene->GetEngine().GetAssets().FindClip("tune");
     auto* tune = m_scene->Get<AudioSource>("Tune");
     HeldReads reader;
-    m_audio->SetLongClipReader(&reader);
+    m_audio->SetSoundReader(&reader);
     tune->Play();
     ASSERT_EQ(reader.reads.size(), 1u);
     m_audio->ClipRead(reader.reads[0].ticket, nullptr, 0, false);

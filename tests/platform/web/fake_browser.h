@@ -18,11 +18,15 @@ public:
     void DownloadFile(const std::string& path) override { calls.push_back("download " + path); }
     void CopyText(std::string_view text) override { calls.push_back("copy " + std::string(text)); }
     void OpenTab(std::string_view url) override { calls.push_back("tab " + std::string(url)); }
-    void PersistFiles() override { ++persisted; }
+    void PersistFile(const std::string& path) override {
+        ++persisted;
+        persistedFiles.push_back(path);
+    }
 
     bool online = true;
     bool sharesFiles = false;
     int persisted = 0;
+    std::vector<std::string> persistedFiles;
     std::vector<std::string> calls;
 };
 

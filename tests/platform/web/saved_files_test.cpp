@@ -27,6 +27,7 @@ TEST(SavedFiles, EverySaveStartsAStorageWrite) {
         EXPECT_EQ(browser.persisted, 0) << "a change alone is not a save";
         ASSERT_TRUE(prefs.Save());
         EXPECT_EQ(browser.persisted, 1) << "the purchase is on its way before the game moves on";
+        EXPECT_EQ(browser.persistedFiles.back(), prefs.FilePath()) << "named, for the journal";
         prefs.SetInt("coins", 20);
         ASSERT_TRUE(prefs.Save());
         EXPECT_EQ(browser.persisted, 2) << "each save, not just the first";
@@ -36,6 +37,7 @@ TEST(SavedFiles, EverySaveStartsAStorageWrite) {
         const int before = browser.persisted;
         board.SubmitScore("highscore", 340);
         EXPECT_EQ(browser.persisted, before + 1) << "the leaderboard saves through the same path";
+        EXPECT_NE(browser.persistedFiles.back().find("leaderboard.json"), std::string::npos);
         EXPECT_EQ(saved.Writes(), browser.persisted);
     }
     // Gone with the page's saver: a later save starts nothing.
