@@ -55,7 +55,7 @@ add_custom_command(
   VERBATIM)
 
 # The icons of the manifest and the page, drawn from the game's SVG icon as the desktop's are.
-set(icon_svg ${PROJECT_SOURCE_DIR}/packaging/org.snowlane.snowlane.svg)
+set(icon_svg ${PROJECT_SOURCE_DIR}/assets/icon.svg)
 set(SNOWLANE_WEB_ICONS)
 foreach(size 180 192 512)
   set(png ${CMAKE_BINARY_DIR}/web-icons/icon-${size}.png)
@@ -86,7 +86,8 @@ function(snowlane_web_page target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/icons
     COMMAND ${CMAKE_COMMAND} -E copy ${SNOWLANE_WEB_PAGE_DIR}/manifest.webmanifest ${out}/manifest.webmanifest
-    COMMAND ${CMAKE_COMMAND} -E copy ${SNOWLANE_WEB_ICONS} ${icon_svg} ${out}/icons
+    COMMAND ${CMAKE_COMMAND} -E copy ${SNOWLANE_WEB_ICONS} ${out}/icons
+    COMMAND ${CMAKE_COMMAND} -E copy ${icon_svg} ${out}/icons/org.snowlane.snowlane.svg
     COMMAND ${CMAKE_COMMAND} -DOUT_DIR=${out} "-DFILES=${page_list}"
             -DTEMPLATE=${SNOWLANE_WEB_PAGE_DIR}/service-worker.js.in -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
     COMMENT "Writing the manifest, the icons and the offline copy's service worker"
