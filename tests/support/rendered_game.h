@@ -13,6 +13,7 @@
 #include "game_session.h"
 #include "platform/scene/scene_object.h"
 #include "platform/sdl/offscreen_renderer.h"
+#include "platform/sdl/texture_cache.h"
 #include "platform/sdl/offscreen_target.h"
 #include "trace_sinks.h"
 
@@ -46,7 +47,12 @@ public:
     SceneObject* Find(const std::string& path) { return m_session->GetEngine().GetScene().FindPath(path); }
 
     /// Draws the frame again without moving time.
-    void Redraw() { m_session->Frame(0.0f); }
+    /// A frame of no time, drawn once the pictures queued behind the frames are in: a picture made again at its
+    /// drawn size lands whenever its worker is through, so pictures compared across frames must not wait on one.
+    void Redraw() {
+        m_pictures->Textures().FinishResizes();
+        m_session->Frame(0.0f);
+    }
 
     /// The pixels inside an object's rectangle (its size times its world scale), row by row; the whole screen for
     /// an object without a size of its own (a group).
