@@ -216,6 +216,17 @@ async function waitFor(what, check, timeoutMs = 15000) {
   }
 }
 
+/// Opens the store from the title and touches "Unlock all" until the unlock is in the preferences (the store's
+/// buttons slide in, so the first touches may miss).
+async function unlockAllInTheStore(page, size, what = 'the unlock saved') {
+  await touch(page, size, STORE);
+  await waitFor('the store', () => onScreen(page, SCREEN.store));
+  await waitFor(what, async () => {
+    await touch(page, size, UNLOCK_ALL);
+    return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
+  });
+}
+
 async function shoot(page, name) {
   if (shotsDir) {
     fs.mkdirSync(shotsDir, { recursive: true });
@@ -299,13 +310,7 @@ for (const size of SIZES) {
 
     test('a purchase in the store survives a reload made right after it', async () => {
       const { page } = await openTitle(browser, size);
-      await touch(page, size, STORE);
-      await waitFor('the store', () => onScreen(page, SCREEN.store));
-      await waitFor('the unlock saved', async () => {
-        // The store's buttons slide in: touched until the unlock is in the preferences.
-        await touch(page, size, UNLOCK_ALL);
-        return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
-      });
+      await unlockAllInTheStore(page, size);
       // No waiting for the page to be hidden or left: the save was written through as it was made.
       await page.reload({ waitUntil: 'load' });
       await waitForTitle(page, size);
@@ -321,12 +326,7 @@ for (const size of SIZES) {
         const sync = FS.syncfs.bind(FS);
         FS.syncfs = (populate, done) => (populate ? sync(populate, done) : undefined);
       });
-      await touch(page, size, STORE);
-      await waitFor('the store', () => onScreen(page, SCREEN.store));
-      await waitFor('the unlock saved', async () => {
-        await touch(page, size, UNLOCK_ALL);
-        return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
-      });
+      await unlockAllInTheStore(page, size);
       await page.reload({ waitUntil: 'load' });
       await waitForTitle(page, size);
       assert.equal(JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll, 1, 'the journal kept it');
@@ -465,11 +465,7 @@ for (const size of SIZES) {
       const notice = await page.$eval('#notice', (n) => ({ hidden: n.hidden, text: n.textContent }));
       assert.equal(notice.hidden, false);
       assert.match(notice.text, /keeps no saves/);
-      await touch(page, size, STORE);
-      await waitFor('the unlock kept in memory', async () => {
-        await touch(page, size, UNLOCK_ALL);
-        return JSON.parse((await readFile(page, PREFS)) ?? '{}').UnlockAll === 1;
-      });
+      await unlockAllInTheStore(page, size, 'the unlock kept in memory');
       assert.equal(await page.evaluate(() => Module.snowlanePage.storage.failed), 0, 'no write tried after the refusal');
       await page.close();
     });
