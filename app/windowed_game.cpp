@@ -236,6 +236,11 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
         m_code = 1;
         return Finish();
     }
+#ifndef __EMSCRIPTEN__
+    // A player's frames never wait on the disk for the saves nothing waits on (the page has no threads, and its
+    // saves go to a journal at once).
+    engine.GetPrefs().SetWriteBehind(true);
+#endif
     if (bootNow) {
         // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.
         if (!m_boot->Run(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets())) {
