@@ -239,7 +239,7 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
 #ifndef __EMSCRIPTEN__
     // A player's frames never wait on the disk for the saves nothing waits on (the page has no threads, and its
     // saves go to a journal at once).
-    engine.GetPrefs().SetWriteBehind(true);
+    m_session->WriteSavesBehind();
 #endif
     if (bootNow) {
         // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.

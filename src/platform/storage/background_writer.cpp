@@ -42,6 +42,14 @@ std::optional<int> BackgroundWriter::TakeResult() {
     return m_error;
 }
 
+std::optional<int> BackgroundWriter::Finish() {
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [&] { return m_written >= m_submitted; });
+    }
+    return TakeResult();
+}
+
 void BackgroundWriter::Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (true) {

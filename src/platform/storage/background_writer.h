@@ -32,6 +32,8 @@ public:
     int WaitFor(uint64_t number);
     /// The result of the last write finished since the last call, if one has.
     std::optional<int> TakeResult();
+    /// Waits until everything handed over is written; then the result of the last write, if not yet taken.
+    std::optional<int> Finish();
 
 private:
     void Run();

@@ -59,8 +59,11 @@ PreferenceStore::~PreferenceStore() {
 
 void PreferenceStore::StopWriter() {
     if (m_writer) {
+        const std::optional<int> error = m_writer->Finish();
         m_writer.reset();
-        ReportWritten();
+        if (error) {
+            Report(*error);
+        }
     }
 }
 

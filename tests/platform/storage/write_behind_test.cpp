@@ -1,13 +1,17 @@
-// Saves a run makes every ten seconds are written by a worker, so that the disk's sync never holds up a frame; a
-// save the player is told about is on disk before `Save` returns, and closing the store writes what is pending.
+// Saves a run makes every ten seconds (and the board's new entry at its end) are written by a worker, so that the
+// disk's sync never holds up a frame; a save the player is told about is on disk before `Save` returns, and closing
+// the store writes what is pending.
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/diagnostics/log.h"
+#include "platform/diagnostics/trace.h"
+#include "platform/services/desktop/local_leaderboard.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/preference_store.h"
 #include "support/case_name.h"
@@ -111,6 +115,29 @@ TEST(PreferenceStore, AFailedSaveBehindIsSaidOnceAtTheNextSave) {
     EXPECT_TRUE(log.Contains("works again"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_EQ(Coins(dir), 1);
+}
+
+// The board's new entry at a game over goes the same way: off the game's thread, and on disk once the board closes.
+TEST(LocalLeaderboard, ANewEntryBehindIsWrittenOffTheThreadByTheClose) {
+    const std::string dir = FreshTestDir();
+    CommitThreads threads;
+    Trace trace;
+    {
+        LocalLeaderboard board(trace, [] { return std::string("2026-01-01"); });
+        board.Open(dir);
+        board.SetWriteBehind(true);
+        board.SubmitScore("best", 120);
+        board.SubmitScore("best", 340);
+    }
+    EXPECT_GT(threads.OffThisThread(), 0);
+    EXPECT_EQ(threads.OnThisThread(), 0);
+    LocalLeaderboard again(trace);
+    again.Open(dir);
+    std::vector<LeaderboardEntry> entries;
+    again.TopScores("best", entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].score, 340);
+    EXPECT_EQ(entries[1].score, 120);
 }
 
 } // namespace
