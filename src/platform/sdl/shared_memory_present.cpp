@@ -38,6 +38,19 @@ int CatchXError(Display* /*display*/, XErrorEvent* event) {
     return 0;
 }
 
+/// Runs `requests` and waits for the server to have handled them; false when one failed. A server says that only
+/// later, as an error event, which would otherwise end the game.
+template <typename Requests>
+bool WithoutXError(Display* display, Requests requests) {
+    XSync(display, False);
+    g_xError = 0;
+    auto* previous = XSetErrorHandler(CatchXError);
+    const bool sent = requests();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return sent && g_xError == 0;
+}
+
 /// A segment of shared memory, attached by the server too. Once both have it, it is marked for removal, so that no
 /// segment outlives the game, whatever way it ends.
 struct Segment {
@@ -57,14 +70,8 @@ struct Segment {
         }
         info.shmaddr = static_cast<char*>(at);
         info.readOnly = False;
-        // A remote server, or one that may not map the game's memory, says so only as an error: caught here.
-        XSync(display, False);
-        g_xError = 0;
-        auto* previous = XSetErrorHandler(CatchXError);
-        const Status status = XShmAttach(display, &info);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        attached = status != 0 && g_xError == 0;
+        // A remote server, or one that may not map the game's memory, refuses it.
+        attached = WithoutXError(display, [&] { return XShmAttach(display, &info) != 0; });
         shmctl(info.shmid, IPC_RMID, nullptr);
         if (!attached) {
             Drop(display);
@@ -168,9 +175,19 @@ std::unique_ptr<SharedMemoryPresent> SharedMemoryPresent::Open(SDL_Window* windo
         return nullptr;
     }
     *reinterpret_cast<uint32_t*>(x.fenceMemory.info.shmaddr) = 0;
-    x.fence = XShmCreatePixmap(display, x.window, x.fenceMemory.info.shmaddr, &x.fenceMemory.info, 1, 1,
-                               static_cast<unsigned>(x.depth));
-    x.fenceGc = XCreateGC(display, x.fence, 0, nullptr);
+    const bool made = WithoutXError(display, [&] {
+        x.fence = XShmCreatePixmap(display, x.window, x.fenceMemory.info.shmaddr, &x.fenceMemory.info, 1, 1,
+                                   static_cast<unsigned>(x.depth));
+        x.fenceGc = x.fence ? XCreateGC(display, x.fence, 0, nullptr) : nullptr;
+        return x.fenceGc != nullptr;
+    });
+    if (!made) {
+        // Neither is the server's to free now: asking would be another error.
+        x.fence = 0;
+        x.fenceGc = nullptr;
+        whyNot = "the X server cannot make a picture in shared memory";
+        return nullptr;
+    }
 
     int w = 0;
     int h = 0;
