@@ -300,7 +300,7 @@ void SharedMemoryPresent::Present() {
     if (WaitFor(serial)) {
         return;
     }
-    ++m_timeouts;
+    // A server slower than the bound (a loaded machine): ask it, and see whether the fence caught up.
     XSync(x.display, False);
     if (!WaitFor(serial)) {
         x.roundTrips = true;

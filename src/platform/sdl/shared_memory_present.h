@@ -35,11 +35,6 @@ public:
     /// into the same pixels.
     void Present();
 
-    /// Frames whose copy the server had not confirmed within the wait's bound (a stalled server); after the first,
-    /// every present also waits with a round trip.
-    [[nodiscard]] uint64_t Timeouts() const { return m_timeouts; }
-    [[nodiscard]] uint64_t Presents() const { return m_serial; }
-
 private:
     struct X;
     SharedMemoryPresent();
@@ -50,8 +45,7 @@ private:
 
     std::unique_ptr<X> m_x;
     SDL_Surface* m_surface = nullptr;
-    uint64_t m_serial = 0;
-    uint64_t m_timeouts = 0;
+    uint64_t m_serial = 0; ///< frames presented
 };
 
 } // namespace snow
