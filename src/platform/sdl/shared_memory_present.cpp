@@ -157,8 +157,8 @@ std::unique_ptr<SharedMemoryPresent> SharedMemoryPresent::Open(SDL_Window* windo
         return nullptr;
     }
     const Visual* v = attributes.visual;
-    if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF || attributes.depth < 24) {
-        whyNot = "the screen's format is not 24-bit RGB";
+    if (v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF || attributes.depth != 24) {
+        whyNot = "the window's format is not 24-bit RGB without alpha";
         return nullptr;
     }
     std::unique_ptr<SharedMemoryPresent> present(new SharedMemoryPresent());
