@@ -41,6 +41,10 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
 
 // A loading-screen frame in a loop that is not its own loads sounds for this long, so that the page stays smooth.
 constexpr double kBootFrameLoadMs = 8.0;
+// How long a frame in the window waits for the pictures it shows and lacks (a new screen's): the game's own decode
+// within it on every core, and one that does not (a slow or hostile file, a loaded machine) is drawn when it is
+// made instead of holding the screen up. Headless frames wait for all, so that what they draw is complete.
+constexpr double kFramePictureWaitMs = 50.0;
 
 struct Summary {
     double avg = 0.0;
@@ -205,6 +209,7 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
         m_stats.firstPresentMs = MillisecondsBetween(m_start, *shown);
     }
 
+    m_textures->SetFrameWait(FrameBudget(kFramePictureWaitMs));
     m_renderer = std::make_unique<SdlRenderer>(m_window->Renderer(), *m_textures);
     m_audio = std::make_unique<SdlAudio>(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
     m_input = std::make_unique<SdlInput>(m_window->Window());
