@@ -249,6 +249,8 @@ private:
     void InstallResizes(bool wait, bool all = false);
     /// Queues the gathered pictures ahead of all on the workers and waits for them within the frame wait.
     bool LoadMissingWithin(const std::vector<Sprite>& missing, FrameBudget& wait);
+    /// Logs the pictures a frame waits for.
+    void NoteWait(const std::vector<Sprite>& sprites) const;
     /// Rasterises a queued picture (on a worker, or on this thread without threads) and hands it in.
     void Make(ResizeJob job);
     /// Begins this frame's budget for pictures at its first picture work.

@@ -62,8 +62,11 @@ TEST(FramePictureWait, AFrameDrawsWhatIsReadyAndTheRestComesWhenMade) {
         if (c.gateShut) {
             EXPECT_FALSE(cache.IsLoaded(assets.FindSprite("green"))) << c.name;
             EXPECT_EQ(s.At({0.0f, 200.0f}), (Rgb{0, 0, 0})) << c.name << ": missing, the camera's background";
+            // The next frame's wait would never be spent: it must not wait for what an earlier frame waited for.
+            cache.SetFrameWait(FrameBudget(1.0, [] { return 0.0; }));
             s.Step();
             EXPECT_EQ(cache.DecodesWaitedFor() - decodes, 1u) << c.name << ": asked for again, not made again";
+            EXPECT_FALSE(cache.IsLoaded(assets.FindSprite("green"))) << c.name;
             gate.Open();
             cache.FinishBackgroundLoads();
             s.Step();
