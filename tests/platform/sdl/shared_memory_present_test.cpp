@@ -25,6 +25,13 @@
 #undef Status
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's X driver opens the desktop bus, whose library keeps a buffer for the life of the process.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace snow::test {
 namespace {
 
