@@ -127,6 +127,7 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
         e.tried = true;
         e.background = false;
+        e.first = false; // and so is one a frame queued ahead
         ++m_waitedDecodes;
         Raster raster = Rasterise(m_spriteDir + e.name + ".svg");
         Install(e, raster);
