@@ -377,6 +377,12 @@ int WindowedGame::Finish() {
     m_boot.reset();
     m_textures.reset();
     m_session.reset();
+    // The trace's last lines are out only now; a write of them that fails still reaches the terminal.
+    Log::AddSink(&m_console);
+    if (CloseRunOutputs(m_inputs) != 0 && m_code == 0) {
+        m_code = kExitUnwritten;
+    }
+    Log::RemoveSink(&m_console);
     if (m_options.fpsReport && m_window) {
         m_stats.Print(m_window->RendererName());
     }
