@@ -247,7 +247,7 @@ private:
     /// Puts in what the workers finished: everything once all is done (`wait`), or what is done now, about a
     /// backdrop's worth a frame unless `all`.
     void InstallResizes(bool wait, bool all = false);
-    /// Queues the gathered pictures ahead of all on the workers and waits for them within the frame wait.
+    /// Makes the gathered pictures on every core and waits for them within the frame wait.
     bool LoadMissingWithin(const std::vector<Sprite>& missing, FrameBudget& wait);
     /// Logs the pictures a frame waits for.
     void NoteWait(const std::vector<Sprite>& sprites) const;
@@ -293,7 +293,9 @@ private:
     std::optional<FrameBudget> m_frameWait;
     size_t m_missedNow = 0;
     size_t m_missedLastFrame = 0;
-    /// Last, so that it goes first: its jobs use the members above.
+    /// Last, so that they go first: their jobs use the members above. The pictures a frame waits for are made
+    /// on every core, apart from the loads behind the frames, which leave the game's own thread cores to run on.
+    WorkQueue m_frameWork;
     WorkQueue m_work;
 };
 

@@ -137,6 +137,7 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
             // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
             e.tried = true;
             e.background = false;
+            e.first = false; // and so is one a frame queued ahead
             jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
             ++m_waitedDecodes;
         }
