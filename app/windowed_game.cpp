@@ -12,6 +12,7 @@
 #include "boot_screen.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
+#include "picture_budget.h"
 #include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -39,8 +40,11 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// A loading-screen frame in a loop that is not its own loads sounds for this long, so that the page stays smooth.
-constexpr double kBootFrameLoadMs = 8.0;
+// Where the loading screen is stepped by frames (the page), it does not wait for the sounds: a sound is asked for
+// in a few milliseconds and decoded by the browser off the page's thread, the browser plays none before the first
+// touch, and one played before it has been asked for is asked for then. So they are asked for behind the game's
+// frames once its first screen is whole (PictureBudget's start is over), this long each frame.
+constexpr double kSoundAsksPerFrameMs = 3.0;
 
 struct Summary {
     double avg = 0.0;
@@ -246,6 +250,18 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
     return std::nullopt;
 }
 
+void WindowedGame::AskSounds(double forMs) {
+    const size_t clips = m_session->GetEngine().GetAssets().Clips().size();
+    const double start = FrameBudget::SteadyMs();
+    while (m_nextClip < clips && FrameBudget::SteadyMs() - start < forMs) {
+        m_audio->LoadClip(AudioClip{static_cast<int32_t>(m_nextClip++)});
+    }
+    if (m_nextClip >= clips) {
+        m_soundsBehind = false;
+        Log::Info("asked for " + std::to_string(clips) + " sounds behind the frames");
+    }
+}
+
 size_t WindowedGame::PicturesMissed() const {
     return m_textures ? m_textures->MissedLastFrame() : 0;
 }
@@ -255,7 +271,9 @@ Scene& WindowedGame::SceneOf(GameSession& session) {
 }
 
 void WindowedGame::Started() {
-    m_console.OnLog(LogLevel::Info, m_boot->Summary());
+    if (!m_soundsBehind) {
+        m_console.OnLog(LogLevel::Info, m_boot->Summary()); // how long the sounds held the loading screen
+    }
     m_boot.reset();
     m_session->SetScript(std::move(m_inputs.commands));
     m_session->SetShotHandler([device = m_device.get()](const std::string& file) {
@@ -274,13 +292,14 @@ void WindowedGame::Started() {
 bool WindowedGame::Frame() {
     Engine& engine = m_session->GetEngine();
     if (m_boot) {
-        switch (m_boot->Advance(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets(), kBootFrameLoadMs)) {
+        switch (m_boot->Advance(nullptr, *m_input, engine.GetAssets(), 0.0)) {
         case BootScreen::Step::Loading:
         case BootScreen::Step::Waiting:
             return true;
         case BootScreen::Step::Closed:
             return false;
         case BootScreen::Step::Done:
+            m_soundsBehind = true;
             Started();
             return true;
         }
@@ -296,6 +315,12 @@ bool WindowedGame::Frame() {
     }
     if (engine.GetInput().KeyDown(Key::F11)) {
         m_window->ToggleFullscreen();
+    }
+    m_textures->SetFrameBudgetMs(
+        PictureBudget::ForFrame(m_frames == 0 ? -1.0 : MillisecondsBetween(m_loopStart, frameStart)));
+    if (m_soundsBehind && m_sound && m_frames > 0 &&
+        MillisecondsBetween(m_loopStart, frameStart) >= PictureBudget::kStartForMs) {
+        AskSounds(kSoundAsksPerFrameMs);
     }
     if (m_frames == 0) {
         FirstFrame(*m_session, *m_textures, static_cast<float>(elapsed / 1000.0));

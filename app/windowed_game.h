@@ -98,6 +98,8 @@ private:
     static Scene& SceneOf(GameSession& session);
     /// What follows the loading screen: the script, the shot handler and the pacing.
     void Started();
+    /// Asks for the next sounds, for about `forMs`, when the loading screen did not.
+    void AskSounds(double forMs);
 
     const Options& m_options;
     SteadyClock::time_point m_start;
@@ -119,6 +121,8 @@ private:
     std::unique_ptr<SoundReader> m_soundReader;
 #endif
     bool m_sound = false;
+    bool m_soundsBehind = false; ///< the sounds are asked for behind the frames, from m_nextClip on
+    size_t m_nextClip = 0;
     int m_code = 0;
     double m_frameBudgetMs = 1000.0 / 60.0;
     bool m_pace = false;
