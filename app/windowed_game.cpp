@@ -40,7 +40,9 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// Where the loading screen is stepped by frames (the page), it does not wait for the sounds: a sound is asked for
+// Where the loading screen is stepped by frames (the page), it stays on the screen over the game's first frames
+// until they lack no picture (for the first second at most), so that the title comes up whole; its pictures are
+// made meanwhile with PictureBudget's larger share, and touches go nowhere. It does not wait for the sounds: a sound is asked for
 // in a few milliseconds and decoded by the browser off the page's thread, the browser plays none before the first
 // touch, and one played before it has been asked for is asked for then. So they are asked for behind the game's
 // frames once its first screen is whole (PictureBudget's start is over), this long each frame.
@@ -274,6 +276,9 @@ void WindowedGame::Started() {
     if (!m_soundsBehind) {
         m_console.OnLog(LogLevel::Info, m_boot->Summary()); // how long the sounds held the loading screen
     }
+    if (m_soundsBehind) {
+        m_cover = std::move(m_boot);
+    }
     m_boot.reset();
     m_session->SetScript(std::move(m_inputs.commands));
     m_session->SetShotHandler([device = m_device.get()](const std::string& file) {
@@ -310,7 +315,9 @@ bool WindowedGame::Frame() {
     const uint64_t decodesBefore = m_textures->DecodesWaitedFor();
     const double elapsed = m_frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(m_last, frameStart);
     m_last = frameStart;
-    if (!m_input->Poll(engine.GetInput())) {
+    // Touches on a title still under the loading screen mean nothing: they go nowhere, as during the loading.
+    InputState scratch;
+    if (!m_input->Poll(m_cover ? scratch : engine.GetInput())) {
         return false;
     }
     if (engine.GetInput().KeyDown(Key::F11)) {
@@ -328,7 +335,12 @@ bool WindowedGame::Frame() {
         m_session->Frame(static_cast<float>(elapsed / 1000.0));
     }
     m_device->FlushCaptures();
-    m_window->Present();
+    if (m_cover && PicturesMissed() > 0 && MillisecondsBetween(m_loopStart, frameStart) < PictureBudget::kStartForMs) {
+        m_cover->Show(1, 1); // over the title, and on the screen instead of it
+    } else {
+        m_cover.reset();
+        m_window->Present();
+    }
     ++m_frames;
     const SteadyClock::time_point frameEnd = SteadyClock::now();
     const double frameMs = MillisecondsBetween(frameStart, frameEnd);
@@ -390,6 +402,7 @@ int WindowedGame::Finish() {
     m_input.reset();
     m_audio.reset();
     m_renderer.reset();
+    m_cover.reset();
     m_boot.reset();
     m_textures.reset();
     m_session.reset();

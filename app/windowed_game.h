@@ -112,6 +112,7 @@ private:
     std::unique_ptr<GameSession> m_session;
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<BootScreen> m_boot;
+    std::unique_ptr<BootScreen> m_cover; ///< the loading screen over the game's first frames, until they are whole
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<SdlInput> m_input;
