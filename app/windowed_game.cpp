@@ -12,7 +12,6 @@
 #include "boot_screen.h"
 #include "game_session.h"
 #include "menus/menu_manager.h"
-#include "picture_budget.h"
 #include "platform/diagnostics/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -40,12 +39,16 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// Where the loading screen is stepped by frames (the page), it stays on the screen over the game's first frames
-// until they lack no picture (for the first second at most), so that the title comes up whole; its pictures are
-// made meanwhile with PictureBudget's larger share, and touches go nowhere. It does not wait for the sounds: a sound is asked for
-// in a few milliseconds and decoded by the browser off the page's thread, the browser plays none before the first
-// touch, and one played before it has been asked for is asked for then. So they are asked for behind the game's
-// frames once its first screen is whole (PictureBudget's start is over), this long each frame.
+// Where the loading screen is stepped by frames (the page, which has one thread for everything), it stays on the
+// screen over the game's first frames until they lack no picture, so that the title comes up whole; for this long
+// at most, so that a slow machine never sees a loading screen that seems stuck.
+constexpr double kCoverMostMs = 1000.0;
+// Meanwhile nothing the player sees moves and touches go nowhere, so a frame gives the pictures this much of its
+// time instead of TextureCache::kOneThreadBudgetMs (what keeps the display's rate once the player can act).
+constexpr double kCoveredPictureMs = 20.0;
+// Nor does it wait for the sounds: a sound is asked for in a few milliseconds and decoded by the browser off the
+// page's thread, the browser plays none before the first touch, and one played before it has been asked for is
+// asked for then. So they are asked for behind the frames once the title is up, this long each frame.
 constexpr double kSoundAsksPerFrameMs = 3.0;
 
 struct Summary {
@@ -323,10 +326,8 @@ bool WindowedGame::Frame() {
     if (engine.GetInput().KeyDown(Key::F11)) {
         m_window->ToggleFullscreen();
     }
-    m_textures->SetFrameBudgetMs(
-        PictureBudget::ForFrame(m_frames == 0 ? -1.0 : MillisecondsBetween(m_loopStart, frameStart)));
-    if (m_soundsBehind && m_sound && m_frames > 0 &&
-        MillisecondsBetween(m_loopStart, frameStart) >= PictureBudget::kStartForMs) {
+    m_textures->SetFrameBudgetMs(m_cover ? kCoveredPictureMs : TextureCache::kOneThreadBudgetMs);
+    if (m_soundsBehind && m_sound && !m_cover) {
         AskSounds(kSoundAsksPerFrameMs);
     }
     if (m_frames == 0) {
@@ -335,7 +336,7 @@ bool WindowedGame::Frame() {
         m_session->Frame(static_cast<float>(elapsed / 1000.0));
     }
     m_device->FlushCaptures();
-    if (m_cover && PicturesMissed() > 0 && MillisecondsBetween(m_loopStart, frameStart) < PictureBudget::kStartForMs) {
+    if (m_cover && PicturesMissed() > 0 && MillisecondsBetween(m_loopStart, frameStart) < kCoverMostMs) {
         m_cover->Show(1, 1); // over the title, and on the screen instead of it
     } else {
         m_cover.reset();
