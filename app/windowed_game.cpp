@@ -276,13 +276,12 @@ Scene& WindowedGame::SceneOf(GameSession& session) {
 }
 
 void WindowedGame::Started() {
-    if (!m_soundsBehind) {
-        m_console.OnLog(LogLevel::Info, m_boot->Summary()); // how long the sounds held the loading screen
-    }
     if (m_soundsBehind) {
-        m_cover = std::move(m_boot);
+        m_cover = std::move(m_boot); // stepped by the page's frames: it covers the first ones
+    } else {
+        m_console.OnLog(LogLevel::Info, m_boot->Summary()); // how long the sounds held the loading screen
+        m_boot.reset();
     }
-    m_boot.reset();
     m_session->SetScript(std::move(m_inputs.commands));
     m_session->SetShotHandler([device = m_device.get()](const std::string& file) {
         device->RequestShot(file);
