@@ -3,12 +3,12 @@
 // installed), in the machine's headless Chromium.
 //
 //   node tests/web/start.mjs [--dir build-web] [--size 390x844x3] [--runs 3] [--browser running|started]
-//                            [--query seed=1] [--log] [--json FILE]
+//                            [--query seed=1] [--log] [--profile] [--json FILE]
 //
-// Each run prints, in milliseconds from navigation: the page, index.js, index.wasm and index.data received, the
-// WebAssembly compiled and instantiated, main called, the loading screen's last frame, the title's first frame and
-// the first frame of the title with none of its pictures missing ("title"). Then the median of every point over
-// the runs. The figures are what this machine gives under its load at the time: print the load average beside
+// Each run prints, in milliseconds from navigation: the page, index.js, index.data and index.wasm received, the
+// WebAssembly's streaming compile begun and the module instantiated, main called, the game's first frame (the
+// page's loading screen still over it) and the first frame of the title with none of its pictures missing
+// ("title", the title as the player first sees it). Then the median of every point over the runs. The figures are what this machine gives under its load at the time: print the load average beside
 // them. Nothing is asserted; the page is served from this process on 127.0.0.1, and the browser's profile is a
 // temporary folder.
 import fs from 'node:fs';
@@ -121,8 +121,8 @@ function probeStart() {
         };
         globalThis.AudioContext.prototype = Audio.prototype;
     }
-    const controlled = () => { marks.controlled = navigator.serviceWorker && navigator.serviceWorker.controller ? 1 : 0; };
-    controlled();
+    // Whether the offline copy serves this visit, as the page starts.
+    marks.controlled = navigator.serviceWorker && navigator.serviceWorker.controller ? 1 : 0;
     const streaming = WebAssembly.instantiateStreaming;
     if (streaming) {
         WebAssembly.instantiateStreaming = function (...a) {
@@ -224,13 +224,14 @@ if (process.getuid && process.getuid() === 0) {
     flags.push('--no-sandbox'); // the sandbox cannot start as root
 }
 const all = { first: [], second: [] };
-console.log(`size ${width}x${height}x${ratio}, browser ${browserState} before the visit, load average ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+const loadAverage = () => os.loadavg().map((l) => l.toFixed(2)).join(' ');
+console.log(`size ${width}x${height}x${ratio}, browser ${browserState} before the visit, load average ${loadAverage()}`);
 try {
     for (let r = 0; r < runs; ++r) {
-        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'snowlane-start-'));
+        const profileDir = fs.mkdtempSync(path.join(os.tmpdir(), 'snowlane-start-'));
         // The second visit comes back later: a browser started again on the same profile, as a player's would.
         const launch = () => puppeteer.launch({
-            executablePath: chromium, headless: true, userDataDir: profile, args: flags,
+            executablePath: chromium, headless: true, userDataDir: profileDir, args: flags,
             defaultViewport: { width, height, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: ratio > 1 },
         });
         try {
@@ -263,7 +264,7 @@ try {
                 }
             }
         } finally {
-            fs.rmSync(profile, { recursive: true, force: true });
+            fs.rmSync(profileDir, { recursive: true, force: true });
         }
     }
 } finally {
@@ -276,7 +277,7 @@ for (const which of ['first', 'second']) {
                                                     Math.round(summary[which][name])}`);
     console.log(`median ${which} visit: ${cells.join(', ')}`);
 }
-console.log(`load average after: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+console.log(`load average after: ${loadAverage()}`);
 if (jsonOut) {
     fs.writeFileSync(jsonOut, JSON.stringify({ size: `${width}x${height}x${ratio}`, browser: browserState, summary,
                                                runs: all }, null, 1) +
