@@ -41,11 +41,14 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
 
 // Where the loading screen is stepped by frames (the page, which has one thread for everything), it stays on the
 // screen over the game's first frames until they lack no picture, so that the title comes up whole; for this long
-// at most, so that a slow machine never sees a loading screen that seems stuck.
-constexpr double kCoverMostMs = 1000.0;
-// Meanwhile nothing the player sees moves and touches go nowhere, so a frame gives the pictures this much of its
-// time instead of TextureCache::kOneThreadBudgetMs (what keeps the display's rate once the player can act).
+// at most (as long as the loading screen may ask to stay up), so that a picture that will not come never leaves
+// a loading screen that seems stuck. A loaded machine takes well over a second for them.
+constexpr double kCoverMostMs = 3000.0;
+// Meanwhile nothing the player sees moves and touches go nowhere, so in the first second of it a frame gives the
+// pictures this much of its time instead of TextureCache::kOneThreadBudgetMs (what keeps the display's rate); from
+// then on frames keep to that, as they must after a screen's first second.
 constexpr double kCoveredPictureMs = 20.0;
+constexpr double kCoveredPictureForMs = 1000.0;
 // Nor does it wait for the sounds: a sound is asked for in a few milliseconds and decoded by the browser off the
 // page's thread, the browser plays none before the first touch, and one played before it has been asked for is
 // asked for then. So they are asked for behind the frames once the title is up, this long each frame.
@@ -333,7 +336,9 @@ bool WindowedGame::Frame() {
     if (engine.GetInput().KeyDown(Key::F11)) {
         m_window->ToggleFullscreen();
     }
-    m_textures->SetFrameBudgetMs(m_cover ? kCoveredPictureMs : TextureCache::kOneThreadBudgetMs);
+    const double sinceFirstFrameMs = MillisecondsBetween(m_loopStart, frameStart);
+    m_textures->SetFrameBudgetMs(m_cover && sinceFirstFrameMs < kCoveredPictureForMs ? kCoveredPictureMs
+                                                                                    : TextureCache::kOneThreadBudgetMs);
     if (m_soundsBehind && m_sound && !m_cover) {
         AskSounds(kSoundAsksPerFrameMs);
     }
@@ -344,7 +349,7 @@ bool WindowedGame::Frame() {
         m_session->Frame(static_cast<float>(elapsed / 1000.0));
     }
     m_device->FlushCaptures();
-    if (m_cover && PicturesMissed() > 0 && MillisecondsBetween(m_loopStart, frameStart) < kCoverMostMs) {
+    if (m_cover && PicturesMissed() > 0 && sinceFirstFrameMs < kCoverMostMs) {
         m_cover->Show(1, 1); // over the title, and on the screen instead of it
     } else {
         m_cover.reset();
