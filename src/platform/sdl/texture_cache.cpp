@@ -270,8 +270,13 @@ bool TextureCache::LoadMissingWithin(const std::vector<Sprite>& missing, FrameBu
 void TextureCache::StartFrameBudget() {
     if (m_budgetFrame != m_frame) {
         m_budgetFrame = m_frame;
+        m_budget.SetMs(FrameBudgetMs());
         m_budget.Start();
     }
+}
+
+double TextureCache::FrameBudgetMs() const {
+    return m_largeInFrame == m_frame ? std::min(m_budgetMs, kOneThreadBudgetMs) : m_budgetMs;
 }
 
 void TextureCache::RunOnOneThread(FrameBudget budget) {

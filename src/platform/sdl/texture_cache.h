@@ -140,6 +140,12 @@ public:
     [[nodiscard]] size_t MissedLastFrame() const { return m_missedLastFrame; }
     /// The milliseconds a frame may give to pictures where there are no threads to make them on.
     static constexpr double kOneThreadBudgetMs = 6.0;
+    /// Gives each frame from the next on `ms` for pictures (on one thread only: with threads nothing waits). A
+    /// frame that draws a large picture put in at the end of the last one gives them no more than
+    /// kOneThreadBudgetMs whatever was asked: the first draw of a new large texture is slow of itself.
+    void SetFrameBudgetMs(double ms) { m_budgetMs = ms; }
+    /// The milliseconds this frame gives to pictures.
+    [[nodiscard]] double FrameBudgetMs() const;
 
 private:
     struct SpriteEntry {
@@ -288,6 +294,8 @@ private:
     bool m_fontWarned = false;
     bool m_bakeTints = true;
     FrameBudget m_budget{kOneThreadBudgetMs};
+    double m_budgetMs = kOneThreadBudgetMs; ///< asked for by SetFrameBudgetMs
+    uint64_t m_largeInFrame = ~uint64_t{0}; ///< the frame that draws the last large picture put in first
     uint64_t m_budgetFrame = ~uint64_t{0};
     uint64_t m_textFrame = ~uint64_t{0}; ///< the last frame that made a text picture
     std::optional<FrameBudget> m_frameWait;

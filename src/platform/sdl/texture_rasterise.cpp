@@ -449,6 +449,9 @@ void TextureCache::InstallResizes(bool wait, bool all) {
                 Raster raster{job.surface, job.opaque, {}, std::move(job.error)};
                 Install(*e, raster);
                 job.surface = raster.surface;
+                if (e->texture && IsLarge(*e)) {
+                    m_largeInFrame = m_frame + 1;
+                }
             }
         } else if (e && e->name == job.name && e->texture && e->resizing) {
             e->resizing = false;
@@ -470,6 +473,9 @@ void TextureCache::InstallResizes(bool wait, bool all) {
                 e->serial = ++m_serials;
                 e->textureW = job.surface->w;
                 e->textureH = job.surface->h;
+                if (IsLarge(*e)) {
+                    m_largeInFrame = m_frame + 1;
+                }
                 e->opaque = e->opaque && opaque;
             } else {
                 // This shape cannot be made at that size: stay scaled, and do not ask again for it.
