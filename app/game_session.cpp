@@ -125,6 +125,13 @@ GameSession::~GameSession() {
     m_engine.reset();
 }
 
+void GameSession::WriteSavesBehind() {
+    m_engine->GetPrefs().SetWriteBehind(true);
+    if (m_board) {
+        m_board->SetWriteBehind(true);
+    }
+}
+
 bool GameSession::Load() {
     if (!m_openError.empty()) {
         m_loadError = m_openError;

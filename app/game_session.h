@@ -62,6 +62,9 @@ public:
     /// Loads the scene; false (with the message in LoadError) when it cannot be loaded or another game holds the
     /// data folder.
     bool Load();
+    /// The saves nothing waits on (a run's coins, a best distance, a new board entry) are written by workers from
+    /// now on, so that no frame waits on the disk; closing the session writes what is pending.
+    void WriteSavesBehind();
     [[nodiscard]] const std::string& LoadError() const { return m_loadError; }
 
     void SetScript(std::vector<ScriptCommand> commands);

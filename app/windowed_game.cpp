@@ -159,9 +159,11 @@ void WindowedGame::FrameStats::Print(const std::string& renderer) const {
                 loopMs > 0.0 ? 1000.0 * static_cast<double>(n) / loopMs : 0.0, firstPresentMs, firstGameFrameMs,
                 titleMs, runFrameMs.size(), run.avg, run.p99);
     if (allocsCounted) {
-        std::printf("fps-report-allocs: run_frames=%zu run_allocs=%llu allocs_per_run_frame=%.2f\n", runFrameMs.size(),
-                    static_cast<unsigned long long>(runAllocs),
-                    runFrameMs.empty() ? 0.0 : static_cast<double>(runAllocs) / static_cast<double>(runFrameMs.size()));
+        std::printf("fps-report-allocs: run_frames=%zu run_allocs=%llu allocs_per_run_frame=%.2f "
+                    "run_frames_allocating=%zu\n",
+                    runFrameMs.size(), static_cast<unsigned long long>(runAllocs),
+                    runFrameMs.empty() ? 0.0 : static_cast<double>(runAllocs) / static_cast<double>(runFrameMs.size()),
+                    runFramesAllocating);
     }
     size_t over16 = 0;
     size_t over33 = 0;
@@ -256,6 +258,11 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
         m_code = 1;
         return Finish();
     }
+#ifndef __EMSCRIPTEN__
+    // A player's frames never wait on the disk for the saves nothing waits on (the page has no threads, and its
+    // saves go to a journal at once).
+    m_session->WriteSavesBehind();
+#endif
     if (bootNow) {
         // The pictures come with the first frame: what it shows is loaded at once, the rest behind it.
         if (!m_boot->Run(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets())) {
@@ -380,7 +387,9 @@ bool WindowedGame::Frame() {
     if (bot && bot->SteeredRun()) {
         m_stats.runFrameMs.push_back(frameMs);
         if (m_mallocCount) {
-            m_stats.runAllocs += m_mallocCount() - allocsBefore;
+            const uint64_t made = m_mallocCount() - allocsBefore;
+            m_stats.runAllocs += made;
+            m_stats.runFramesAllocating += made > 0 ? 1 : 0;
         }
     }
     return !(m_session->Finished() || (o.frames && m_frames >= *o.frames) ||

@@ -67,6 +67,8 @@ public:
         /// Heap allocations of the game's thread over the run frames, where the benchmark's counter is preloaded.
         bool allocsCounted = false;
         uint64_t runAllocs = 0;
+        /// Run frames that allocated at all: the rest are the steady frames, which must not.
+        size_t runFramesAllocating = 0;
 
         /// Frames after the title's first one that took longer than a frame at 60 Hz, and than two, by where they
         /// fell: "closeup" while the camera is zoomed, "decode" when the frame waited on pictures being decoded,

@@ -21,7 +21,8 @@
 #
 # Columns: the renderer asked for ("default" is the game's own choice) and the one SDL gave, the window size,
 # the peak resident memory, start to the first frame on screen (the loading screen) and to the title's first
-# frame, the average and 99th-percentile frame of the run the bot steers, and the CPU time of the whole process.
+# frame, the average and 99th-percentile frame of the run the bot steers, the CPU time of the whole process, the
+# heap allocations per run frame and how many run frames allocated at all (the others are the steady frames).
 # Needs: xvfb-run, xauth, GNU time (/usr/bin/time); scripts/install-deps.sh installs them.
 set -euo pipefail
 
@@ -62,8 +63,8 @@ cpus="$(nproc)"
 [ -z "${CPUS:-}" ] || cpus="$CPUS (pinned)"
 echo "Snowlane window benchmark: $run_frames run frames, vsync off, bot playing, CPUs: $cpus"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-15s %-9s %-9s %-10s %8s %9s %9s %10s %10s %7s %12s\n' \
-  build asked sdl_name window peak_MB loading_ms title_ms run_avg_ms run_p99_ms cpu_s allocs/frame
+printf '%-15s %-9s %-9s %-10s %8s %9s %9s %10s %10s %7s %12s %13s\n' \
+  build asked sdl_name window peak_MB loading_ms title_ms run_avg_ms run_p99_ms cpu_s allocs/frame frames_alloc
 
 # The heap counter built beside a game: preloaded into its runs.
 counter_of() {
@@ -99,12 +100,13 @@ measure() {
   rss_kb="$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$tag.time")"
   user="$(sed -n 's/.*User time (seconds): //p' "$tag.time")"
   sys="$(sed -n 's/.*System time (seconds): //p' "$tag.time")"
-  local allocs
+  local allocs allocating
   allocs="$(sed -n 's/.* allocs_per_run_frame=\([^ ]*\).*/\1/p' "$tag.out")"
-  printf '%-15s %-9s %-9s %-10s %8.1f %9s %9s %10s %10s %7.2f %12s\n' \
+  allocating="$(sed -n 's/.* run_frames_allocating=\([^ ]*\).*/\1/p' "$tag.out")"
+  printf '%-15s %-9s %-9s %-10s %8.1f %9s %9s %10s %10s %7.2f %12s %13s\n' \
     "$build" "$renderer" "$(field renderer)" "$size" "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" \
     "$(field first_present_ms)" "$(field title_ms)" "$(field run_avg_ms)" "$(field run_p99_ms)" \
-    "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" "${allocs:--}"
+    "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" "${allocs:--}" "${allocating:--}"
 }
 
 # A game run: BUILD RENDERER(default|software|gpu) SIZE

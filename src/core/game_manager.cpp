@@ -71,7 +71,7 @@ void GameManager::OnFirstFrame() {
             Prefs::SetInt(seeded.key, seeded.defaultValue);
         }
     }
-    Prefs::Save();
+    Prefs::SaveSoon();
 }
 
 void GameManager::OnFrame() {

@@ -289,7 +289,8 @@ void ShipCollision::DistanceCounter() {
         distance->SetText(TextBuffer().Add("Distance : ").Add(distanceCount).Add("0km").View());
     }
     Prefs::AddInt(pref::kCoins, kCoinsPerTick);
-    Prefs::Save();
+    // Off the frame: a run's coins are kept every ten seconds, and the disk's sync must not stall the run.
+    Prefs::SaveSoon();
     ScheduleCall("DistanceCounter", kDistanceTick);
 }
 
@@ -345,7 +346,7 @@ void ShipCollision::GameOver() {
     const bool beaten = Prefs::GetInt(pref::kHighscore) < distanceCount * 10;
     if (beaten) {
         Prefs::SetInt(pref::kHighscore, distanceCount * 10);
-        Prefs::Save();
+        Prefs::SaveSoon();
     }
     if (Text* best = bestScore.Get()) {
         best->SetText(TextBuffer().Add("Best: ").Add(Prefs::GetInt(pref::kHighscore)).Add(" Meters").View());

@@ -86,7 +86,7 @@ void StoreScene::OnFirstFrame() {
     PlayEffect(&SoundManager::purchasingClick);
     ShowBalance();
     Prefs::SetInt(pref::kLifeHit, 3);
-    Prefs::Save();
+    Prefs::SaveSoon(); // nothing the player was told of: the store's first frame does not wait on the disk
     for (size_t i = 1; i < kVehicles.size(); ++i) {
         if (Prefs::GetInt(kVehicles[i].lockKey) == 1) {
             HideChild(this->*kVehicles[i].item, "lock");

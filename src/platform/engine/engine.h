@@ -290,6 +290,8 @@ public:
     static void AddInt(std::string_view key, int32_t amount) { Engine::Get().GetPrefs().AddInt(key, amount); }
     [[nodiscard]] static bool HasKey(std::string_view key) { return Engine::Get().GetPrefs().HasKey(key); }
     static void Save() { Engine::Get().GetPrefs().Save(); }
+    /// A save nothing waits on (the run's coins, a best distance): on disk soon, off the frame where it can be.
+    static void SaveSoon() { Engine::Get().GetPrefs().SaveSoon(); }
 };
 
 /// The loaded scene file's text settings.

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/assets/svg_check.h"
+#include "platform/sdl/shared_memory_present.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/storage/bounded_read.h"
 
@@ -147,12 +148,56 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
     SDL_ShowWindow(m_window);
 }
 
+bool SdlWindow::CreateSharedMemoryRenderer() {
+    std::string whyNot;
+    m_shared = SharedMemoryPresent::Open(m_window, whyNot);
+    if (m_shared) {
+        m_renderer = SDL_CreateSoftwareRenderer(m_shared->Surface());
+        if (!m_renderer) {
+            whyNot = std::string("no renderer for it: ") + SDL_GetError();
+            m_shared.reset();
+        }
+    }
+    if (!m_shared) {
+        m_reason += "; presented through SDL's framebuffer, not shared memory (" + whyNot + ")";
+        return false;
+    }
+    m_reason += "; presented through shared memory";
+    SDL_AddEventWatch(&SdlWindow::OnEvent, this);
+    return true;
+}
+
+int SdlWindow::OnEvent(void* self, SDL_Event* event) {
+    auto* window = static_cast<SdlWindow*>(self);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        event->window.windowID == SDL_GetWindowID(window->m_window)) {
+        window->FollowWindowSize();
+    }
+    return 0;
+}
+
+void SdlWindow::FollowWindowSize() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(m_window, &w, &h);
+    SDL_Surface* surface = m_shared->Surface();
+    if ((w != surface->w || h != surface->h) && m_shared->Resize(w, h)) {
+        // Drawing reaches the whole new picture; queued drawing went out with the last present.
+        SDL_RenderSetViewport(m_renderer, nullptr);
+    }
+}
+
 bool SdlWindow::CreateRenderer(const WindowSettings& settings) {
+    if (settings.renderer == RendererChoice::Software && settings.sharedMemoryPresent) {
+        CreateSharedMemoryRenderer();
+    }
     Uint32 flags = settings.renderer == RendererChoice::Software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (settings.vsync && settings.renderer == RendererChoice::Gpu) {
         flags |= SDL_RENDERER_PRESENTVSYNC;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, flags);
+    if (!m_renderer) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, flags);
+    }
     if (!m_renderer) {
         return false;
     }
@@ -166,9 +211,13 @@ bool SdlWindow::CreateRenderer(const WindowSettings& settings) {
 }
 
 SdlWindow::~SdlWindow() {
+    if (m_shared) {
+        SDL_DelEventWatch(&SdlWindow::OnEvent, this);
+    }
     if (m_renderer) {
         SDL_DestroyRenderer(m_renderer);
     }
+    m_shared.reset(); // after the renderer that draws into it
     if (m_window) {
         SDL_DestroyWindow(m_window);
     }
@@ -238,9 +287,18 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 void SdlWindow::Present() {
-    if (m_renderer) {
-        SDL_RenderPresent(m_renderer);
+    if (!m_renderer) {
+        return;
     }
+    if (!m_shared) {
+        SDL_RenderPresent(m_renderer);
+        return;
+    }
+    // The drawing SDL queued goes into the shared pixels; then the server copies them to the window.
+    SDL_RenderFlush(m_renderer);
+    m_shared->Present();
+    // A size change that came without its event (none is lost on X, but the next frame must fit the window).
+    FollowWindowSize();
 }
 
 Letterbox SdlWindow::WindowLetterbox() const {

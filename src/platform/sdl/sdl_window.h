@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/sdl/gl_probe.h"
@@ -7,6 +8,7 @@
 
 struct SDL_Renderer;
 struct SDL_Window;
+union SDL_Event;
 
 namespace snow {
 
@@ -19,7 +21,12 @@ struct WindowSettings {
     int width = 0; ///< with height: the window's size at start; 0 fits it to the display
     int height = 0;
     GlProbeConfig glProbe; ///< how the automatic choice finds out what OpenGL would draw with
+    /// A software renderer draws into shared memory that the game puts on an X screen itself (no heap allocation
+    /// per frame) where that works; false, or anywhere else, SDL's window framebuffer is used.
+    bool sharedMemoryPresent = true;
 };
+
+class SharedMemoryPresent;
 
 /// The game's portrait window and the renderer that draws into it. At start the window is as large as the display
 /// allows in the virtual screen's shape; it may be resized and switched to full screen.
@@ -38,6 +45,8 @@ public:
     [[nodiscard]] const std::string& RendererName() const { return m_rendererName; }
     [[nodiscard]] const std::string& RendererReason() const { return m_reason; }
     [[nodiscard]] bool VsyncActive() const { return m_vsync; }
+    /// Whether the frames are put on the screen through the game's own shared memory, not SDL's framebuffer.
+    [[nodiscard]] bool PresentsThroughSharedMemory() const { return m_shared != nullptr; }
     /// The display's refresh rate in frames per second (60 when unknown).
     [[nodiscard]] int RefreshRate() const;
 
@@ -56,9 +65,15 @@ public:
 
 private:
     bool CreateRenderer(const WindowSettings& settings);
+    /// The software renderer over the game's own shared memory; false (and why, in the reason) where it cannot be.
+    bool CreateSharedMemoryRenderer();
+    /// Gives the shared surface the window's size in pixels, and the renderer its whole area.
+    void FollowWindowSize();
+    static int OnEvent(void* self, SDL_Event* event);
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<SharedMemoryPresent> m_shared;
     std::string m_rendererName;
     std::string m_reason;
     std::string m_error;

@@ -18,6 +18,7 @@
 #include "platform/diagnostics/log.h"
 #include "platform/diagnostics/shown_text.h"
 #include "platform/diagnostics/trace.h"
+#include "platform/storage/background_writer.h"
 #include "platform/storage/bounded_read.h"
 
 namespace snow {
@@ -48,8 +49,30 @@ std::string ListNames(const std::vector<std::string>& names) {
 
 } // namespace
 
+PreferenceStore::PreferenceStore() = default;
+
 PreferenceStore::~PreferenceStore() {
+    // Every save handed over is on disk before the folder's lock goes.
+    StopWriter();
     Close();
+}
+
+void PreferenceStore::StopWriter() {
+    if (m_writer) {
+        const std::optional<int> error = m_writer->Finish();
+        m_writer.reset();
+        if (error) {
+            Report(*error);
+        }
+    }
+}
+
+void PreferenceStore::SetWriteBehind(bool on) {
+    if (!on) {
+        StopWriter();
+    } else if (!m_writer && !m_path.empty()) {
+        m_writer = std::make_unique<BackgroundWriter>(m_file);
+    }
 }
 
 void PreferenceStore::Close() {
@@ -101,6 +124,7 @@ std::string PreferenceStore::Lock(const std::string& dataDir) {
 }
 
 bool PreferenceStore::Open(const std::string& dataDir) {
+    StopWriter();
     Close();
     m_values.clear();
     m_openError.clear();
@@ -241,14 +265,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return m_values.find(key) != m_values.end();
 }
 
-bool PreferenceStore::Save() {
-    ++m_saves;
-    if (m_trace && m_trace->Enabled()) {
-        auto ev = m_trace->Begin("save");
-    }
-    if (m_path.empty()) {
-        return true;
-    }
+void PreferenceStore::Compose() {
     m_text.clear();
     m_text += '{';
     bool first = true;
@@ -261,19 +278,63 @@ bool PreferenceStore::Save() {
         m_text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     }
     m_text += first ? "}\n" : "\n}\n";
-    if (!m_file.Begin() || !m_file.Write(m_text) || !m_file.Commit()) {
-        const int error = m_file.Error();
+}
+
+void PreferenceStore::Report(int error) {
+    if (error != 0) {
         if (error != m_lastSaveError) {
             m_lastSaveError = error;
             Log::Warning("PreferenceStore: cannot save " + m_path + ": " + AtomicFile::ReasonText(error));
         }
-        return false;
+        return;
     }
     if (m_lastSaveError != 0) {
         m_lastSaveError = 0;
         Log::Info("PreferenceStore: saving to " + m_path + " works again");
     }
-    return true;
+}
+
+void PreferenceStore::ReportWritten() {
+    if (m_writer) {
+        if (const std::optional<int> error = m_writer->TakeResult()) {
+            Report(*error);
+        }
+    }
+}
+
+bool PreferenceStore::Save() {
+    ++m_saves;
+    if (m_trace && m_trace->Enabled()) {
+        auto ev = m_trace->Begin("save");
+    }
+    if (m_path.empty()) {
+        return true;
+    }
+    Compose();
+    int error = 0;
+    if (m_writer) {
+        ReportWritten(); // an earlier save's failure comes first
+        error = m_writer->WaitFor(m_writer->Submit(m_text));
+        m_writer->TakeResult();
+    } else if (!m_file.Begin() || !m_file.Write(m_text) || !m_file.Commit()) {
+        error = m_file.Error();
+    }
+    Report(error);
+    return error == 0;
+}
+
+void PreferenceStore::SaveSoon() {
+    if (!m_writer) {
+        Save();
+        return;
+    }
+    ++m_saves;
+    if (m_trace && m_trace->Enabled()) {
+        auto ev = m_trace->Begin("save");
+    }
+    ReportWritten();
+    Compose();
+    m_writer->Submit(m_text);
 }
 
 } // namespace snow

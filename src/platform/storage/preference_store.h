@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 namespace snow {
 
+class BackgroundWriter;
 class Trace;
 
 /// Integers under case-sensitive keys, kept in `<data dir>/prefs.json`. Saving replaces the file atomically and
@@ -24,7 +26,7 @@ public:
     static constexpr size_t kMaxKeys = 4096;
     static constexpr size_t kMaxKeyBytes = 256;
 
-    PreferenceStore() = default;
+    PreferenceStore();
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -46,9 +48,16 @@ public:
     /// Adds to a value, stopping at the int32 limits instead of wrapping.
     void AddInt(std::string_view key, int32_t amount);
     [[nodiscard]] bool HasKey(std::string_view key) const;
-    /// Makes every write so far persistent. Returns false when the file cannot be written; the reason is logged
-    /// once, and again only when it changes.
+    /// Makes every write so far persistent before it returns (what the player is told is kept, a purchase, must
+    /// be). Returns false when the file cannot be written; the reason is logged once, and again only when it changes.
     bool Save();
+    /// Keeps every write so far, as `Save` does, but with write-behind on, without waiting for the disk: the values
+    /// are taken now and written by a worker, in the order of the saves. A failure is logged at the next save.
+    void SaveSoon();
+    /// Whether `SaveSoon` leaves the write to a worker thread (off: it saves at once, as headless runs do, whose
+    /// traces must not depend on a thread's timing). Turning it off, like closing the store, waits for every save
+    /// handed over.
+    void SetWriteBehind(bool on);
     [[nodiscard]] const std::map<std::string, int32_t, std::less<>>& All() const { return m_values; }
     /// Holds exactly these values from now on (the first `kMaxKeys` of them), written to the file at the next save.
     void Replace(std::map<std::string, int32_t, std::less<>> values);
@@ -61,12 +70,20 @@ private:
     std::string Lock(const std::string& dataDir);
     void Read();
     bool SetAside(std::string& aside);
+    /// The store's text as the file holds it, in `m_text`.
+    void Compose();
+    /// Logs a save's outcome: a failure once per reason, and the first success after one.
+    void Report(int error);
+    /// Reports the worker's last finished write, if one has finished since.
+    void ReportWritten();
+    void StopWriter();
 
     std::map<std::string, int32_t, std::less<>> m_values;
     std::string m_path;
     std::string m_openError;
     std::string m_text; ///< the file's text, kept across saves
     AtomicFile m_file;
+    std::unique_ptr<BackgroundWriter> m_writer; ///< while write-behind is on: the only user of `m_file`
     Trace* m_trace = nullptr;
     int m_lock = -1;
     int m_saves = 0;

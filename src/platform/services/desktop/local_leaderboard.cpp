@@ -11,6 +11,7 @@
 
 #include "platform/diagnostics/log.h"
 #include "platform/diagnostics/shown_text.h"
+#include "platform/storage/background_writer.h"
 #include "platform/storage/bounded_read.h"
 
 namespace snow {
@@ -136,7 +137,30 @@ std::string LocalDate() {
 LocalLeaderboard::LocalLeaderboard(Trace& trace, std::function<std::string()> today)
     : m_trace(trace), m_today(today ? std::move(today) : std::function<std::string()>(&LocalDate)) {}
 
+LocalLeaderboard::~LocalLeaderboard() {
+    StopWriter();
+}
+
+void LocalLeaderboard::StopWriter() {
+    if (m_writer) {
+        const std::optional<int> error = m_writer->Finish();
+        m_writer.reset();
+        if (error) {
+            Report(*error);
+        }
+    }
+}
+
+void LocalLeaderboard::SetWriteBehind(bool on) {
+    if (!on) {
+        StopWriter();
+    } else if (!m_writer && !m_path.empty()) {
+        m_writer = std::make_unique<BackgroundWriter>(m_file);
+    }
+}
+
 void LocalLeaderboard::Open(const std::string& dataDir) {
+    StopWriter();
     m_boards.clear();
     m_lastSaveError = 0;
     std::error_code ec;
@@ -240,14 +264,25 @@ void LocalLeaderboard::Save() {
         }
         doc[name] = std::move(list);
     }
+    m_text = doc.dump(2) + "\n";
+    if (m_writer) {
+        if (const std::optional<int> error = m_writer->TakeResult()) {
+            Report(*error);
+        }
+        m_writer->Submit(m_text);
+        return;
+    }
     bool saved = m_file.Begin();
-    if (saved && !m_file.Write(doc.dump(2) + "\n")) {
+    if (saved && !m_file.Write(m_text)) {
         m_file.Abort();
         saved = false;
     }
-    if (!saved || !m_file.Commit()) {
+    Report(saved && m_file.Commit() ? 0 : m_file.Error());
+}
+
+void LocalLeaderboard::Report(int error) {
+    if (error != 0) {
         // Once per reason, as the preferences do: a full disk must not add a warning to every finished run.
-        const int error = m_file.Error();
         if (error != m_lastSaveError) {
             m_lastSaveError = error;
             Log::Warning("LocalLeaderboard: could not save " + m_path + " (" + AtomicFile::ReasonText(error) + ")");

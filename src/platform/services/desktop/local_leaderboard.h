@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 namespace snow {
 
+class BackgroundWriter;
 class Trace;
 
 /// The desktop's leaderboard: the best scores of each board with the date each was first reached, kept in
@@ -27,11 +29,18 @@ class LocalLeaderboard final : public Leaderboard {
 public:
     /// `today` gives the date of a new entry; the local calendar by default.
     explicit LocalLeaderboard(Trace& trace, std::function<std::string()> today = {});
+    /// Writes a save still pending.
+    ~LocalLeaderboard() override;
+    LocalLeaderboard(const LocalLeaderboard&) = delete;
+    LocalLeaderboard& operator=(const LocalLeaderboard&) = delete;
 
     void Open(const std::string& dataDir);
     void SubmitScore(std::string_view board, int64_t score) override;
     void TopScores(std::string_view board, std::vector<LeaderboardEntry>& out) const override;
     [[nodiscard]] const std::string& FilePath() const { return m_path; }
+    /// Whether a new entry's save is written by a worker thread (a game over's frame never waits on the disk) or at
+    /// once, as headless runs do. A failed write is logged at the next save or when the board closes.
+    void SetWriteBehind(bool on);
 
     /// Entries kept per board: what the board panel shows.
     static constexpr size_t kMaxEntries = 10;
@@ -44,12 +53,16 @@ public:
 private:
     void Read();
     void Save();
+    void Report(int error);
+    void StopWriter();
 
     Trace& m_trace;
     std::function<std::string()> m_today;
     std::map<std::string, std::vector<LeaderboardEntry>, std::less<>> m_boards;
     std::string m_path;
     AtomicFile m_file;
+    std::unique_ptr<BackgroundWriter> m_writer; ///< while write-behind is on: the only user of `m_file`
+    std::string m_text;
     int m_lastSaveError = 0; ///< the errno of the last failed save, 0 while saves work
 };
 
