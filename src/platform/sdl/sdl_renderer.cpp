@@ -115,7 +115,10 @@ void SdlRenderer::DrawFrame(Engine& engine) {
             makeOps();
         }
     }
+    m_directTarget = DirectTarget();
+    m_directOps = 0;
     ExecuteFrame(background);
+    m_directTarget = nullptr;
     // The close-up's picture is a screenful: let go a while after the close-up, as a run has one only at its end.
     constexpr uint64_t kCloseUpKeepFrames = 120;
     if (m_composed) {

@@ -7,7 +7,106 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/surface_draw.h"
+
 namespace snow {
+
+namespace {
+
+// The pixels of a picture the game's own rows can read: an ARGB streaming texture, which a software renderer keeps
+// in memory in reach (locking one only points at them).
+bool PixelsOf(SDL_Texture* texture, PixelRows& rows) {
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(texture, &format, &access, &rows.w, &rows.h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING) {
+        return false;
+    }
+    void* pixels = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &rows.pitch) != 0) {
+        return false;
+    }
+    SDL_UnlockTexture(texture);
+    rows.pixels = static_cast<uint8_t*>(pixels);
+    return true;
+}
+
+} // namespace
+
+SDL_Surface* SdlRenderer::DirectTarget() const {
+    if (!m_direct || !m_software) {
+        return nullptr;
+    }
+    SDL_Surface* surface = nullptr;
+    if (m_outputSurface) {
+        surface = m_outputSurface();
+    } else if (SDL_Window* window = SDL_RenderGetWindow(m_renderer)) {
+        surface = SDL_GetWindowSurface(window);
+    }
+    if (!surface || SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4 ||
+        (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888)) {
+        return nullptr;
+    }
+    // Only where the renderer draws one to one into that same surface.
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    float scaleX = 0.0f;
+    float scaleY = 0.0f;
+    SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+    if (surface->w != outW || surface->h != outH || viewport.x != 0 || viewport.y != 0 || scaleX != 1.0f ||
+        scaleY != 1.0f) {
+        return nullptr;
+    }
+    return surface;
+}
+
+bool SdlRenderer::DrawDirectly(const DrawOp& op) {
+    if (!m_directTarget || op.kind == DrawOp::Kind::TurnedFill || SDL_GetRenderTarget(m_renderer) != nullptr) {
+        return false;
+    }
+    // Where SDL would draw it: each number of the rectangle cut to a whole one; a rectangle filled at least a pixel
+    // wide and high.
+    PixelBox at{static_cast<int>(op.x), static_cast<int>(op.y), static_cast<int>(op.w), static_cast<int>(op.h)};
+    if (op.kind == DrawOp::Kind::Fill) {
+        at.w = std::max(at.w, 1);
+        at.h = std::max(at.h, 1);
+    }
+    PixelRows picture;
+    PictureMix mix = PictureMix::Over;
+    if (op.kind == DrawOp::Kind::Copy) {
+        if (op.angle != 0.0 || op.flip != 0 || op.r != 255 || op.g != 255 || op.b != 255 || at.w != op.srcW ||
+            at.h != op.srcH || (!op.blend && op.a != 255) || !PixelsOf(op.texture, picture)) {
+            return false;
+        }
+        mix = !op.blend ? PictureMix::Copy : op.a == 255 ? PictureMix::Over : PictureMix::Faded;
+    } else {
+        SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+        if (SDL_GetRenderDrawBlendMode(m_renderer, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) {
+            return false;
+        }
+    }
+    // What SDL has queued lands first.
+    SDL_RenderFlush(m_renderer);
+    SDL_Surface* surface = m_directTarget;
+    const PixelRows output{static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+    PixelBox clip{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(m_renderer) == SDL_TRUE) {
+        SDL_Rect rect{};
+        SDL_RenderGetClipRect(m_renderer, &rect);
+        clip = {rect.x, rect.y, rect.w, rect.h};
+    }
+    if (op.kind == DrawOp::Kind::Copy) {
+        DrawPicture(picture, op.srcW, op.srcH, output, at.x, at.y, clip, mix, op.a);
+    } else {
+        const uint32_t argb = (uint32_t{op.a} << 24) | (uint32_t{op.r} << 16) | (uint32_t{op.g} << 8) | op.b;
+        FillRect(output, at, clip, argb);
+    }
+    ++m_directOps;
+    return true;
+}
 
 bool SdlRenderer::StretchThroughScratch(const DrawOp& op) {
     if (!m_software || op.angle != 0.0 || op.flip != 0 || op.x < 0.0f || op.y < 0.0f) {
@@ -61,6 +160,9 @@ bool SdlRenderer::StretchThroughScratch(const DrawOp& op) {
 }
 
 void SdlRenderer::Execute(const DrawOp& op) {
+    if (DrawDirectly(op)) {
+        return;
+    }
     const SDL_FRect dst{op.x, op.y, op.w, op.h};
     if (op.kind == DrawOp::Kind::Copy) {
         SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
