@@ -3,6 +3,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SNOW_BLEND_AVX2 1
+#endif
 
 namespace snow::pixel_blend {
 
@@ -136,6 +140,111 @@ inline void Store(uint32_t* p, __m128i v) {
 
 #endif
 
+#if defined(SNOW_BLEND_AVX2)
+
+// The same as the four-pixel steps, eight pixels at a time where the processor has AVX2 (asked once at run time):
+// unpacking and packing work within each half of the register alike, so the pixels keep their order.
+#define SNOW_AVX2 __attribute__((target("avx2")))
+
+SNOW_AVX2 inline __m256i Div255x16(__m256i x) {
+    const __m256i one = _mm256_set1_epi16(1);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+SNOW_AVX2 inline __m256i SpreadAlpha8(__m256i lanes) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lanes, 0xff), 0xff);
+}
+
+SNOW_AVX2 inline __m256i Over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaByte = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i ff = _mm256_set1_epi16(0xff);
+    const __m256i a32 = _mm256_srli_epi32(s, 24);
+    const __m256i opaque = _mm256_cmpeq_epi32(a32, _mm256_set1_epi32(255));
+    const __m256i clear = _mm256_cmpeq_epi32(a32, zero);
+    const __m256i full = _mm256_or_si256(s, alphaByte);
+    const __m256i aLo = SpreadAlpha8(_mm256_unpacklo_epi8(s, zero));
+    const __m256i aHi = SpreadAlpha8(_mm256_unpackhi_epi8(s, zero));
+    const __m256i lo =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(full, zero), aLo), 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(aLo, ff)), 8));
+    const __m256i hi =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(full, zero), aHi), 8),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(aHi, ff)), 8));
+    const __m256i mixed = _mm256_packus_epi16(lo, hi);
+    const __m256i keep = _mm256_or_si256(opaque, clear);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_and_si256(clear, d)),
+                           _mm256_andnot_si256(keep, mixed));
+}
+
+SNOW_AVX2 inline __m256i OverFaded8(__m256i s, __m256i d, __m256i fade) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi16(0xff);
+    const __m256i full = _mm256_or_si256(s, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+    const __m256i aLo = Div255x16(_mm256_mullo_epi16(SpreadAlpha8(_mm256_unpacklo_epi8(s, zero)), fade));
+    const __m256i aHi = Div255x16(_mm256_mullo_epi16(SpreadAlpha8(_mm256_unpackhi_epi8(s, zero)), fade));
+    const __m256i lo =
+        _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(full, zero), aLo)),
+                         Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_xor_si256(aLo, ff))));
+    const __m256i hi =
+        _mm256_add_epi16(Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(full, zero), aHi)),
+                         Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_xor_si256(aHi, ff))));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+SNOW_AVX2 int OverAvx2(const uint32_t* src, uint32_t* dst, int count) {
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_and_si256(s, alphas);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())) == -1) {
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphas)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Over8(s, d));
+    }
+    return i;
+}
+
+SNOW_AVX2 int OverFadedAvx2(const uint32_t* src, uint32_t* dst, int count, uint8_t alpha) {
+    const __m256i fade = _mm256_set1_epi16(alpha);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), OverFaded8(s, d, fade));
+    }
+    return i;
+}
+
+SNOW_AVX2 int FillOverAvx2(uint32_t* dst, int count, uint32_t premultiplied, uint32_t keep) {
+    const __m256i p = _mm256_set1_epi32(static_cast<int>(premultiplied));
+    const __m256i k = _mm256_set1_epi16(static_cast<short>(keep));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo = Div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), k));
+        const __m256i hi = Div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_add_epi8(p, _mm256_packus_epi16(lo, hi)));
+    }
+    return i;
+}
+
+bool g_avx2Allowed = true;
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has && g_avx2Allowed;
+}
+
+#endif
+
 } // namespace
 
 void OverPortable(const uint32_t* src, uint32_t* dst, int count) {
@@ -157,6 +266,22 @@ void FillOverPortable(uint32_t* dst, int count, uint32_t argb) {
     }
 }
 
+bool UsesAvx2() {
+#if defined(SNOW_BLEND_AVX2)
+    return HasAvx2();
+#else
+    return false;
+#endif
+}
+
+void AllowAvx2(bool allowed) {
+#if defined(SNOW_BLEND_AVX2)
+    g_avx2Allowed = allowed;
+#else
+    (void)allowed;
+#endif
+}
+
 #if defined(__SSE2__)
 
 bool Vectorised() {
@@ -165,6 +290,11 @@ bool Vectorised() {
 
 void Over(const uint32_t* src, uint32_t* dst, int count) {
     int i = 0;
+#if defined(SNOW_BLEND_AVX2)
+    if (HasAvx2()) {
+        i = OverAvx2(src, dst, count);
+    }
+#endif
     const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = Load(src + i);
@@ -185,6 +315,11 @@ void Over(const uint32_t* src, uint32_t* dst, int count) {
 
 void OverFaded(const uint32_t* src, uint32_t* dst, int count, uint8_t alpha) {
     int i = 0;
+#if defined(SNOW_BLEND_AVX2)
+    if (HasAvx2()) {
+        i = OverFadedAvx2(src, dst, count, alpha);
+    }
+#endif
     const __m128i fade = _mm_set1_epi16(alpha);
     for (; i + 4 <= count; i += 4) {
         Store(dst + i, OverFaded4(Load(src + i), Load(dst + i), fade));
@@ -197,6 +332,11 @@ void FillOver(uint32_t* dst, int count, uint32_t argb) {
     const __m128i premultiplied = _mm_set1_epi32(static_cast<int>(f.premultiplied));
     const __m128i keep = _mm_set1_epi16(static_cast<short>(f.keep));
     int i = 0;
+#if defined(SNOW_BLEND_AVX2)
+    if (HasAvx2()) {
+        i = FillOverAvx2(dst, count, f.premultiplied, f.keep);
+    }
+#endif
     for (; i + 4 <= count; i += 4) {
         Store(dst + i, Fill4(premultiplied, keep, Load(dst + i)));
     }

@@ -23,8 +23,12 @@ void OverPortable(const uint32_t* src, uint32_t* dst, int count);
 void OverFadedPortable(const uint32_t* src, uint32_t* dst, int count, uint8_t alpha);
 void FillOverPortable(uint32_t* dst, int count, uint32_t argb);
 
-/// Whether the three above are vectorised here (false: they are the portable ones).
+/// Whether the three above are vectorised here (false: they are the portable ones): SSE2 on x86-64, and eight
+/// pixels at a time with AVX2 where the processor has it.
 [[nodiscard]] bool Vectorised();
+[[nodiscard]] bool UsesAvx2();
+/// Lets the blends use AVX2 where there is one (the default), or keeps them to SSE2, so that both can be tested.
+void AllowAvx2(bool allowed);
 
 } // namespace pixel_blend
 

@@ -44,10 +44,15 @@ struct RowCase {
     int count;       ///< not a multiple of four, so that the tail is covered too
 };
 
-class PixelBlendRows : public ::testing::TestWithParam<RowCase> {};
+class PixelBlendRows : public ::testing::TestWithParam<std::tuple<RowCase, bool>> {
+protected:
+    void TearDown() override { pixel_blend::AllowAvx2(true); }
+};
 
+// With and without AVX2 (where the processor has none, both are SSE2's).
 TEST_P(PixelBlendRows, VectorsGiveThePortableRows) {
-    const RowCase c = GetParam();
+    const auto& [c, avx2] = GetParam();
+    pixel_blend::AllowAvx2(avx2);
     const std::vector<uint32_t> src = SomePixels(static_cast<size_t>(c.count), 1);
     std::vector<uint32_t> fast = SomePixels(static_cast<size_t>(c.count), 2);
     std::vector<uint32_t> plain = fast;
@@ -74,14 +79,18 @@ TEST_P(PixelBlendRows, VectorsGiveThePortableRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PixelBlendRows,
-                         ::testing::Values(RowCase{"Over", Row::Over, 255, 65539},
-                                           RowCase{"FadedBy1", Row::Faded, 1, 65539},
-                                           RowCase{"FadedBy128", Row::Faded, 128, 4099},
-                                           RowCase{"FadedBy254", Row::Faded, 254, 4097},
-                                           RowCase{"FillAt1", Row::Fill, 1, 4099},
-                                           RowCase{"FillAt77", Row::Fill, 77, 4098},
-                                           RowCase{"FillAt254", Row::Fill, 254, 4097}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         ::testing::Combine(::testing::Values(RowCase{"Over", Row::Over, 255, 65539},
+                                                              RowCase{"FadedBy1", Row::Faded, 1, 65543},
+                                                              RowCase{"FadedBy128", Row::Faded, 128, 4099},
+                                                              RowCase{"FadedBy254", Row::Faded, 254, 4101},
+                                                              RowCase{"FillAt1", Row::Fill, 1, 4099},
+                                                              RowCase{"FillAt77", Row::Fill, 77, 4102},
+                                                              RowCase{"FillAt254", Row::Fill, 254, 4097}),
+                                            ::testing::Bool()),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    (std::get<1>(param.param) ? "Avx2" : "Sse2");
+                         });
 
 // One draw as the renderer makes it (the calls of its draw operations), carried out by SDL's software renderer and
 // by the game's own rows on the same starting pixels.
