@@ -97,6 +97,12 @@ void Run(benchmark::State& state, int what, bool faded) {
 
 void BM_BlendOurs(benchmark::State& state) { Run(state, 0, false); }
 void BM_BlendSdl(benchmark::State& state) { Run(state, 1, false); }
+// Ours kept to SSE2, as on a processor without AVX2.
+void BM_BlendOursSse2(benchmark::State& state) {
+    pixel_blend::AllowAvx2(false);
+    Run(state, 0, false);
+    pixel_blend::AllowAvx2(true);
+}
 void BM_BlendFadedOurs(benchmark::State& state) { Run(state, 0, true); }
 void BM_BlendFadedSdl(benchmark::State& state) { Run(state, 1, true); }
 void BM_PlainCopy(benchmark::State& state) { Run(state, 2, false); }
@@ -105,6 +111,7 @@ void BM_FillSdl(benchmark::State& state) { Run(state, 4, false); }
 
 BENCHMARK(BM_BlendOurs)->Arg(0)->Arg(1);
 BENCHMARK(BM_BlendSdl)->Arg(0)->Arg(1);
+BENCHMARK(BM_BlendOursSse2)->Arg(0)->Arg(1);
 BENCHMARK(BM_BlendFadedOurs)->Arg(0);
 BENCHMARK(BM_BlendFadedSdl)->Arg(0);
 BENCHMARK(BM_PlainCopy)->Arg(0);

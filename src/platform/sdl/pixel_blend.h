@@ -10,7 +10,8 @@ namespace snow {
 namespace pixel_blend {
 
 /// A picture with its own alpha blended over the row: transparent pixels leave the target, opaque ones replace
-/// it, the rest mix as `(s * a >> 8) + (d * (255 - a) >> 8)` per byte, the alpha byte taking the source's as 255.
+/// it, the rest mix as `(s * a >> 8) + (d * (255 - a) >> 8)` per byte, with 255 in place of the source's alpha
+/// byte.
 void Over(const uint32_t* src, uint32_t* dst, int count);
 /// The same picture faded by `alpha` (1 to 254): the source alpha first scaled by it, then the colours mixed in
 /// exact 255ths.
