@@ -142,8 +142,14 @@ private:
     void CopyStill();
     /// An operation of the home picture as the close-up shows it.
     [[nodiscard]] DrawOp ThroughCloseUp(const DrawOp& op) const;
-    /// A picture the size of the output to draw into, in the output's own format so that copying it is plain.
-    SDL_Texture* OutputPicture(SDL_Texture*& texture, int& width, int& height);
+    /// A picture the size of the output (`SDL_TextureAccess` `access`), in the output's own format so that copying it
+    /// is plain.
+    SDL_Texture* OutputPicture(SDL_Texture*& texture, int& width, int& height, int access);
+    /// The clear and background (or, `fromStill`, the kept picture) and operations [from, to) drawn into `texture`,
+    /// made the output's size: on the output itself by our rows and copied out where it is in reach, else as SDL's
+    /// render target. Returns the picture, or null when it cannot be made.
+    SDL_Texture* ComposePicture(SDL_Texture*& texture, int& width, int& height, Color background, bool fromStill,
+                                size_t from, size_t to);
     void BuildStillPicture(Color background, size_t count);
     void ClearAndFill(Color background, bool fill);
 

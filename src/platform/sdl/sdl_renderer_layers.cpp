@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/sdl/colour_bytes.h"
 
@@ -113,8 +115,10 @@ void SdlRenderer::CopyStill() {
 size_t SdlRenderer::ExecuteCloseUp(Color background, size_t first, size_t homeOps) {
     const SDL_Rect src{m_closeUp.srcX, m_closeUp.srcY, m_closeUp.srcW, m_closeUp.srcH};
     const SDL_Rect dst{m_closeUp.dstX, m_closeUp.dstY, m_closeUp.dstW, m_closeUp.dstH};
-    SDL_Texture* picture = homeOps > 0 ? OutputPicture(m_closeUpPicture, m_closeUpW, m_closeUpH) : nullptr;
-    if (!picture || SDL_SetRenderTarget(m_renderer, picture) != 0) {
+    SDL_Texture* picture = homeOps > 0 ? ComposePicture(m_closeUpPicture, m_closeUpW, m_closeUpH, background,
+                                                        first > 0, first, homeOps)
+                                       : nullptr;
+    if (!picture) {
         // Nothing to draw into: the kept picture is stretched, and every other operation on its own.
         ClearAndFill(background, true);
         if (first > 0) {
@@ -124,15 +128,6 @@ size_t SdlRenderer::ExecuteCloseUp(Color background, size_t first, size_t homeOp
         }
         return first;
     }
-    if (first > 0) {
-        CopyStill();
-    } else {
-        ClearAndFill(background, true);
-    }
-    for (size_t i = first; i < homeOps; ++i) {
-        Execute(m_ops[i]);
-    }
-    SDL_SetRenderTarget(m_renderer, nullptr);
     m_composed = true;
     // The stretched picture covers the area; only bars beside it need clearing.
     int outW = 0;
@@ -148,6 +143,49 @@ size_t SdlRenderer::ExecuteCloseUp(Color background, size_t first, size_t homeOp
     return homeOps;
 }
 
+SDL_Texture* SdlRenderer::ComposePicture(SDL_Texture*& texture, int& width, int& height, Color background,
+                                         bool fromStill, size_t from, size_t to) {
+    const auto draw = [&] {
+        if (fromStill) {
+            CopyStill();
+        } else {
+            ClearAndFill(background, true);
+        }
+        for (size_t i = from; i < to; ++i) {
+            Execute(m_ops[i]);
+        }
+    };
+    // Where the output surface is in reach, the picture is drawn there by our rows and copied out (the output is
+    // drawn over afterwards anyway); a render target's pixels are out of their reach, so SDL would blend them all.
+    SDL_Surface* output = m_directTarget;
+    if (output && output->format->format == m_outputFormat) {
+        if (SDL_Texture* picture = OutputPicture(texture, width, height, SDL_TEXTUREACCESS_STREAMING)) {
+            draw();
+            SDL_RenderFlush(m_renderer);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(picture, nullptr, &pixels, &pitch) == 0) {
+                const size_t rowBytes = static_cast<size_t>(width) * 4;
+                for (int y = 0; y < height; ++y) {
+                    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                                static_cast<const uint8_t*>(output->pixels) +
+                                    static_cast<std::ptrdiff_t>(y) * output->pitch,
+                                rowBytes);
+                }
+                SDL_UnlockTexture(picture);
+                return picture;
+            }
+        }
+    }
+    SDL_Texture* picture = OutputPicture(texture, width, height, SDL_TEXTUREACCESS_TARGET);
+    if (!picture || SDL_SetRenderTarget(m_renderer, picture) != 0) {
+        return nullptr;
+    }
+    draw();
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    return picture;
+}
+
 SdlRenderer::DrawOp SdlRenderer::ThroughCloseUp(const DrawOp& op) const {
     DrawOp out = op;
     const Vec2 at = m_closeUp.Map({op.x, op.y});
@@ -159,15 +197,19 @@ SdlRenderer::DrawOp SdlRenderer::ThroughCloseUp(const DrawOp& op) const {
     return out;
 }
 
-SDL_Texture* SdlRenderer::OutputPicture(SDL_Texture*& texture, int& width, int& height) {
+SDL_Texture* SdlRenderer::OutputPicture(SDL_Texture*& texture, int& width, int& height, int access) {
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    if (!texture || width != outW || height != outH) {
+    int made = -1;
+    if (texture) {
+        SDL_QueryTexture(texture, nullptr, &made, nullptr, nullptr);
+    }
+    if (!texture || width != outW || height != outH || made != access) {
         if (texture) {
             SDL_DestroyTexture(texture);
         }
-        texture = SDL_CreateTexture(m_renderer, m_outputFormat, SDL_TEXTUREACCESS_TARGET, outW, outH);
+        texture = SDL_CreateTexture(m_renderer, m_outputFormat, access, outW, outH);
         if (texture) {
             // A close-up stretches it: smoothly, as the pictures it holds would have been.
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -179,16 +221,10 @@ SDL_Texture* SdlRenderer::OutputPicture(SDL_Texture*& texture, int& width, int& 
 }
 
 void SdlRenderer::BuildStillPicture(Color background, size_t count) {
-    OutputPicture(m_still, m_stillW, m_stillH);
     m_stillOps.clear();
-    if (!m_still || SDL_SetRenderTarget(m_renderer, m_still) != 0) {
+    if (!ComposePicture(m_still, m_stillW, m_stillH, background, false, 0, count)) {
         return; // no render targets here: every frame is drawn plainly
     }
-    ClearAndFill(background, true);
-    for (size_t i = 0; i < count; ++i) {
-        Execute(m_ops[i]);
-    }
-    SDL_SetRenderTarget(m_renderer, nullptr);
     m_stillOps.assign(m_ops.begin(), m_ops.begin() + static_cast<ptrdiff_t>(count));
     m_stillBackground = background;
 }
