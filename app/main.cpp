@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -92,6 +93,12 @@ int RunHeadless(const Options& o) {
         // goes to the trace, not to the player's terminal.
         Log::RemoveSink(&console);
     }
+    // The trace's last lines are out only now; a write of them that fails still reaches the terminal.
+    Log::AddSink(&console);
+    if (CloseRunOutputs(inputs) != 0) {
+        code = kExitUnwritten;
+    }
+    Log::RemoveSink(&console);
     return code;
 }
 
@@ -105,6 +112,11 @@ int main(int argc, char** argv) {
     // Pictures come and go by the megabyte. By default glibc raises its mmap threshold to the largest block freed so
     // far, after which every picture lands in the heap, where a freed one in the middle is never given back.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+#ifdef SIGXFSZ
+    // A file grown past the size limit the game was started under would otherwise end it in the middle of a write,
+    // without a word; ignored, that write fails as on a full disk, and the file's own warning says so.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef __EMSCRIPTEN__

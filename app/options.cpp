@@ -39,8 +39,9 @@ constexpr const char* kFooter =
     "\n"
     "In the window, F11 switches full screen on and off.\n"
     "\n"
-    "Exit codes: 0 done, 1 the scene or assets could not be loaded, 2 a bad argument or script, 3 the recording\n"
-    "(--record) could not be written in full.";
+    "Exit codes: 0 done, 1 the scene or assets could not be loaded, 2 a bad argument or script (or a --trace or\n"
+    "--record that is not a regular file or a new one), 3 the recording (--record) or the trace (--trace) could\n"
+    "not be written in full.";
 
 /// The whole command line in one place, so that parsing and --help can never disagree.
 class CommandLine {
@@ -79,9 +80,9 @@ public:
             o.seed = n;
         });
         Path("--data-dir", "DIR",
-             "where preferences and screenshots are kept (default: $XDG_DATA_HOME/snowlane or "
-             "~/.local/share/snowlane; a run driven by --script, or headless by --autoplay, keeps them in memory "
-             "unless this names a folder)",
+             "where preferences, scores and screenshots are kept (default: $XDG_DATA_HOME/snowlane or "
+             "~/.local/share/snowlane, for the game in a window played by its player; a run with --script, "
+             "--autoplay or --headless keeps them in memory and writes no screenshot unless this names a folder)",
              o.dataDir);
         Path("--assets", "DIR", "the asset folder (sprites/, sounds/, scene.json)", o.assetsDir);
         Path("--scene", "FILE", "the scene file (default: scene.json in the asset folder)", o.scene);

@@ -46,12 +46,16 @@ int OpenRunInputs(const Options& options, RunInputs& out) {
             }
         }
     }
+    // Both are opened before the script is read, as before, so that a refused one costs nothing else; neither ever
+    // writes through a link or waits on a FIFO.
+    std::string error;
     if (!options.trace.empty()) {
-        out.trace = std::make_unique<FileTraceSink>(options.trace);
-        if (!out.trace->IsOpen()) {
-            std::fprintf(stderr, "snowlane: cannot write the trace file %s\n", options.trace.c_str());
+        std::unique_ptr<OutputFile> file = OutputFile::Open(options.trace, "the trace file", error);
+        if (!file) {
+            std::fprintf(stderr, "snowlane: %s\n", error.c_str());
             return 2;
         }
+        out.trace = std::make_unique<FileTraceSink>(std::move(file), options.trace);
     }
     if (!options.script.empty()) {
         ScriptParseResult parsed = LoadScript(options.script);
@@ -62,9 +66,9 @@ int OpenRunInputs(const Options& options, RunInputs& out) {
         out.commands = std::move(parsed.commands);
     }
     if (!options.record.empty()) {
-        out.recordFile = std::make_unique<std::ofstream>(options.record, std::ios::binary | std::ios::trunc);
-        if (!*out.recordFile) {
-            std::fprintf(stderr, "snowlane: cannot write the record file %s\n", options.record.c_str());
+        out.recordFile = OutputFile::Open(options.record, "the record file", error);
+        if (!out.recordFile) {
+            std::fprintf(stderr, "snowlane: %s\n", error.c_str());
             return 2;
         }
         out.recorder = std::make_unique<InputRecorder>(*out.recordFile, options.record);
@@ -72,15 +76,21 @@ int OpenRunInputs(const Options& options, RunInputs& out) {
     return 0;
 }
 
-bool DrivenRun(const Options& options) {
-    return !options.script.empty() || (options.headless && options.autoplay);
+int CloseRunOutputs(RunInputs& inputs) {
+    const bool traced = !inputs.trace || inputs.trace->Finish();
+    const bool recorded = !inputs.recorder || !inputs.recorder->Failed();
+    return traced && recorded ? 0 : kExitUnwritten;
+}
+
+bool PlayersGame(const Options& options) {
+    return !options.headless && !options.autoplay && options.script.empty();
 }
 
 SessionConfig SessionConfigFor(const Options& options, const RunInputs& inputs, uint64_t defaultSeed) {
     TraceSink* trace = inputs.trace.get();
     const std::vector<ScriptCommand>* commands = &inputs.commands;
     SessionConfig sc;
-    sc.dataDir = options.dataDir.empty() && !DrivenRun(options) ? DefaultDataDir() : options.dataDir;
+    sc.dataDir = options.dataDir.empty() && PlayersGame(options) ? DefaultDataDir() : options.dataDir;
     sc.assetsDir = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     sc.scenePath = options.scene;
     sc.seed = options.seed.value_or(defaultSeed);

@@ -1,24 +1,48 @@
 #include "trace_sinks.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/diagnostics/shown_text.h"
 
 namespace snow {
 
-FileTraceSink::FileTraceSink(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
-
-FileTraceSink::~FileTraceSink() {
-    if (m_file) {
-        std::fclose(m_file);
-    }
-}
+FileTraceSink::FileTraceSink(std::unique_ptr<OutputFile> out, std::string name)
+    : m_out(std::move(out)), m_name(std::move(name)) {}
 
 void FileTraceSink::WriteLine(std::string_view line) {
-    if (m_file) {
-        std::fwrite(line.data(), 1, line.size(), m_file);
-        std::fputc('\n', m_file);
+    // The warning below is itself a log line, which comes back here as a trace line: it is dropped with the rest.
+    if (m_failed) {
+        return;
     }
+    m_out->write(line.data(), static_cast<std::streamsize>(line.size()));
+    m_out->put('\n');
+    if (!m_started) {
+        // The first line is written at once, so that a file that cannot take it says so at the start.
+        m_started = true;
+        m_out->flush();
+    }
+    Check();
+}
+
+bool FileTraceSink::Finish() {
+    if (!m_failed) {
+        m_out->flush();
+        Check();
+    }
+    return !m_failed;
+}
+
+void FileTraceSink::Check() {
+    if (m_failed || m_out->good()) {
+        return;
+    }
+    m_failed = true;
+    const int error = m_out->Error();
+    Log::Warning("cannot write the trace " + ShownText(m_name) + " (" +
+                 (error != 0 ? std::string(std::strerror(error)) : std::string("the write failed")) +
+                 "); what follows is not traced");
 }
 
 std::vector<std::string> MemoryTraceSink::Matching(std::string_view fragment) const {

@@ -1,27 +1,35 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "output_file.h"
 #include "platform/diagnostics/log.h"
 #include "platform/diagnostics/trace.h"
 
 namespace snow {
 
-/// Writes trace lines to a file, one JSON object a line.
+/// Writes trace lines to a file, one JSON object a line. A write that fails is one warning naming the file, at
+/// once; the rest of the trace is dropped, and `Failed` tells the run to end with its own exit code.
 class FileTraceSink final : public TraceSink {
 public:
-    explicit FileTraceSink(const std::string& path);
-    ~FileTraceSink() override;
-    FileTraceSink(const FileTraceSink&) = delete;
-    FileTraceSink& operator=(const FileTraceSink&) = delete;
-    [[nodiscard]] bool IsOpen() const { return m_file != nullptr; }
+    /// `name` names the file in the warning.
+    FileTraceSink(std::unique_ptr<OutputFile> out, std::string name);
     void WriteLine(std::string_view line) override;
+    /// Writes out what is still buffered. False when any of the trace could not be written.
+    bool Finish();
+    [[nodiscard]] bool Failed() const { return m_failed; }
 
 private:
-    std::FILE* m_file = nullptr;
+    void Check();
+
+    std::unique_ptr<OutputFile> m_out;
+    std::string m_name;
+    bool m_started = false;
+    bool m_failed = false;
 };
 
 /// Keeps trace lines in memory (tests).

@@ -41,6 +41,13 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
 
 // A loading-screen frame in a loop that is not its own loads sounds for this long, so that the page stays smooth.
 constexpr double kBootFrameLoadMs = 8.0;
+// How long a frame in the window waits for the pictures it shows and lacks (a new screen's): the game's own decode
+// within it on every core, and one that does not (a slow or hostile file, a loaded machine) is drawn when it is
+// made instead of holding the screen up. The first frame is the title's, which has no pictures made ahead: it waits
+// longer, so that a busy machine still shows it whole rather than without its backdrop for a frame, though never
+// for a slow picture's full decode. Headless frames wait for all, so that what they draw is complete.
+constexpr double kFramePictureWaitMs = 50.0;
+constexpr double kFirstFramePictureWaitMs = 250.0;
 
 struct Summary {
     double avg = 0.0;
@@ -205,6 +212,7 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
         m_stats.firstPresentMs = MillisecondsBetween(m_start, *shown);
     }
 
+    m_textures->SetFrameWait(FrameBudget(kFirstFramePictureWaitMs));
     m_renderer = std::make_unique<SdlRenderer>(m_window->Renderer(), *m_textures);
     m_audio = std::make_unique<SdlAudio>(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
     m_input = std::make_unique<SdlInput>(m_window->Window());
@@ -299,6 +307,7 @@ bool WindowedGame::Frame() {
     }
     if (m_frames == 0) {
         FirstFrame(*m_session, *m_textures, static_cast<float>(elapsed / 1000.0));
+        m_textures->SetFrameWait(FrameBudget(kFramePictureWaitMs));
     } else {
         m_session->Frame(static_cast<float>(elapsed / 1000.0));
     }
@@ -368,6 +377,12 @@ int WindowedGame::Finish() {
     m_boot.reset();
     m_textures.reset();
     m_session.reset();
+    // The trace's last lines are out only now; a write of them that fails still reaches the terminal.
+    Log::AddSink(&m_console);
+    if (CloseRunOutputs(m_inputs) != 0 && m_code == 0) {
+        m_code = kExitUnwritten;
+    }
+    Log::RemoveSink(&m_console);
     if (m_options.fpsReport && m_window) {
         m_stats.Print(m_window->RendererName());
     }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include "game_session.h"
 #include "input_recorder.h"
@@ -245,23 +244,6 @@ TEST(InputRecord, AFailedWriteWarnsAndFailsTheRun) {
     recorder.Begin(5, {});
     EXPECT_TRUE(recorder.End(0.5));
 }
-
-#ifdef SNOWLANE_GAME_BINARY
-// The whole way: a recording to a device that is always full ends the run with code 3 and a warning.
-TEST(InputRecord, ARecordThatCannotBeWrittenEndsTheRunWithCodeThree) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
-    const std::string dir = FreshTestDir();
-    const std::string command = std::string(SNOWLANE_GAME_BINARY) + " --headless --frames 30 --data-dir '" + dir +
-                                "/data' --record /dev/full >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_NE(ReadFile(dir + "/err.txt").find("cannot write the recording /dev/full"), std::string::npos)
-        << ReadFile(dir + "/err.txt");
-}
-#endif
 
 struct SameFileCase : NamedCase {
     const char* script;

@@ -6,12 +6,13 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 namespace snow {
 
 struct AllocationLedger::Book {
     size_t budget;
-    const std::atomic<bool>& abandoned;
+    std::function<bool()> givenUp;
     std::unordered_map<void*, size_t> live;
     size_t bytes = 0;
     Stop stopped = Stop::kNone;
@@ -43,7 +44,7 @@ thread_local AllocationLedger::Book* t_book = nullptr;
 
 // Stops the decode unless `grows` more bytes keep it within its budget.
 void Admit(AllocationLedger::Book& book, size_t grows) {
-    if (book.abandoned.load(std::memory_order_relaxed)) {
+    if (book.givenUp && book.givenUp()) {
         Stop(book, AllocationLedger::Stop::kAbandoned);
     }
     if (grows > book.budget - book.bytes) {
@@ -133,8 +134,8 @@ void SDLCALL LedgerFree(void* block) {
 
 } // namespace
 
-AllocationLedger::AllocationLedger(size_t budgetBytes, const std::atomic<bool>& abandoned)
-    : book_(new Book{budgetBytes, abandoned, {}, 0, Stop::kNone, {}}) {}
+AllocationLedger::AllocationLedger(size_t budgetBytes, std::function<bool()> givenUp)
+    : book_(new Book{budgetBytes, std::move(givenUp), {}, 0, Stop::kNone, {}}) {}
 
 AllocationLedger::~AllocationLedger() {
     delete book_;

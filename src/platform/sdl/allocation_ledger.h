@@ -1,20 +1,21 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
+#include <functional>
 
 namespace snow {
 
 /// Bounds what a C decoder inside SDL's libraries may take. Every allocation SDL and its libraries make passes
 /// through SDL's memory functions; while `Run` is under way on a thread, that thread's allocations are kept account
-/// of, and the first one that would take the decoder past its budget, or that comes after it was given up on, ends
+/// of, and the first one that would take the decoder past its budget, or that comes once `givenUp` says so, ends
 /// the decode there: everything it still held is freed and `Run` returns null. The decoders cannot be trusted to
 /// survive a failed allocation, so they are never handed one.
 class AllocationLedger {
 public:
     enum class Stop { kNone, kOverBudget, kAbandoned };
 
-    AllocationLedger(size_t budgetBytes, const std::atomic<bool>& abandoned);
+    /// `givenUp` (may be empty) is asked at every allocation; it must neither allocate through SDL nor block.
+    AllocationLedger(size_t budgetBytes, std::function<bool()> givenUp);
     AllocationLedger(const AllocationLedger&) = delete;
     AllocationLedger& operator=(const AllocationLedger&) = delete;
     ~AllocationLedger();

@@ -104,15 +104,21 @@ void SdlRenderer::DrawFrame(Engine& engine) {
     };
     // Pictures that are not in (a screen shown for the first time, or coming back after its pictures were let go)
     // are noted on a first pass and loaded together on every core, so that the frame waits for the slowest of
-    // them, not for their sum.
+    // them, not for their sum; in a window, only for as long as the frame may wait, and what is not in by then is
+    // drawn as missing, noted again and left to come in behind the frames.
     const bool gather = !m_textures.DefersMissing();
     m_textures.SetDeferMissing(true);
     makeOps();
     if (gather) {
-        m_textures.SetDeferMissing(false);
-        if (m_textures.HasMissing()) {
-            m_textures.LoadMissing();
+        if (!m_textures.HasMissing()) {
+            m_textures.SetDeferMissing(false);
+        } else if (m_textures.LoadMissing()) {
+            m_textures.SetDeferMissing(false);
             makeOps();
+        } else {
+            makeOps();
+            m_textures.SetDeferMissing(false);
+            m_textures.TakeMissing();
         }
     }
     m_directTarget = DirectTarget();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/assets/svg_check.h"
 #include "platform/sdl/svg_decoder.h"
 #include "platform/time/work_queue.h"
 
@@ -56,8 +57,8 @@ std::string Number(double v) {
 
 } // namespace
 
-SteppedSvgDecode::SteppedSvgDecode(std::string text, int width, int height)
-    : m_text(std::move(text)), m_askWidth(width), m_askHeight(height) {
+SteppedSvgDecode::SteppedSvgDecode(std::string text, int width, int height, Bands bands, const FrameBudget* stopAt)
+    : m_text(std::move(text)), m_askWidth(width), m_askHeight(height), m_stopAt(stopAt) {
     m_whole = true;
     const size_t open = m_text.find("<svg");
     const size_t close = open == std::string::npos ? std::string::npos : m_text.find('>', open);
@@ -73,7 +74,15 @@ SteppedSvgDecode::SteppedSvgDecode(std::string text, int width, int height)
         size_t begin = 0;
         size_t end = 0;
         if (!FindAttribute(root, names[i], value, begin, end)) {
-            return;
+            if (i < 2) {
+                return;
+            }
+            // Without a view box the decoder maps the picture's own width and height onto it as they are.
+            m_view[0] = 0.0f;
+            m_view[1] = 0.0f;
+            m_view[2] = size[0];
+            m_view[3] = size[1];
+            break;
         }
         const std::string number(value);
         char* after = nullptr;
@@ -113,8 +122,22 @@ SteppedSvgDecode::SteppedSvgDecode(std::string text, int width, int height)
         return;
     }
     m_rootRest = std::move(root);
-    m_bandRows = std::max(8, kBandPixels / m_width);
+    m_bandRows = BandRows(bands, SvgElementCount(m_text), m_width);
     m_whole = m_bandRows >= m_height;
+}
+
+int SteppedSvgDecode::BandRows(Bands bands, size_t elements, int width) {
+    const double rowCost = SvgDrawCost(std::max<size_t>(elements, 1), std::max(width, 1), 1.0);
+    const int byCost = static_cast<int>(std::clamp(SvgDecoder::kBandCost / rowCost, 1.0, 1e9));
+    return bands == kByCost ? byCost : std::min(byCost, std::max(8, kBandPixels / std::max(width, 1)));
+}
+
+SDL_Surface* SteppedSvgDecode::DecodeOnce(const std::string& text, std::string& error, int width, int height) const {
+    if (!m_stopAt) {
+        return SvgDecoder::DecodeOnce(text, error, width, height);
+    }
+    const FrameBudget& budget = *m_stopAt;
+    return SvgDecoder::DecodeOnce(text, error, width, height, [&budget] { return !budget.Left(); });
 }
 
 SteppedSvgDecode::~SteppedSvgDecode() {
@@ -153,14 +176,14 @@ bool SteppedSvgDecode::Step(const FrameBudget& budget) {
         return true;
     }
     if (m_whole) {
-        m_surface = SvgDecoder::Decode(m_text, m_error, m_askWidth, m_askHeight);
+        m_surface = DecodeOnce(m_text, m_error, m_askWidth, m_askHeight);
         m_done = true;
         return true;
     }
     do {
         const int rows = std::min(m_bandRows, m_height - m_nextRow);
         std::string error;
-        SDL_Surface* band = SvgDecoder::Decode(BandText(m_nextRow, rows), error);
+        SDL_Surface* band = DecodeOnce(BandText(m_nextRow, rows), error, 0, 0);
         if (!band) {
             return Fail(error);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct SDL_Surface;
@@ -8,15 +9,23 @@ namespace snow {
 
 class FrameBudget;
 
-/// An SVG picture made a band of rows at a time, for a game without threads: each band is a decode of its own
-/// (through SvgDecoder, with its limits) of the same picture seen through a window cut to the band's rows, so that
-/// a large picture is made over several frames and no frame holds a whole one. The picture comes out in the size
-/// and layout that one decode of the whole makes.
+/// An SVG picture made a band of rows at a time: each band is a decode of its own (through SvgDecoder, with its
+/// memory budget) of the same picture seen through a window cut to the band's rows. A game without threads makes a
+/// large picture so over several frames and no frame holds a whole one; everywhere, a costly picture is so made in
+/// pieces that can be given up between. The picture comes out in the size and layout that one decode of the whole
+/// makes.
 class SteppedSvgDecode {
 public:
     /// `text` has passed CheckSvg. With `width` and `height` above 0 the picture is scaled to fit them keeping its
     /// shape, as SvgDecoder::Decode does; otherwise it is made at its own size.
-    SteppedSvgDecode(std::string text, int width, int height);
+    /// How a band is cut: at most `kBandPixels` pixels (and `SvgDecoder::kBandCost`), or as large as that cost
+    /// allows, so that a cheap picture is one band.
+    enum Bands { kByPixels, kByCost };
+
+    /// With `stopAt`, a band is also given up at an allocation once that budget is spent (that budget must
+    /// outlive this); without, each band is made to its end.
+    SteppedSvgDecode(std::string text, int width, int height, Bands bands = kByPixels,
+                     const FrameBudget* stopAt = nullptr);
     ~SteppedSvgDecode();
     SteppedSvgDecode(const SteppedSvgDecode&) = delete;
     SteppedSvgDecode& operator=(const SteppedSvgDecode&) = delete;
@@ -27,13 +36,17 @@ public:
     /// The picture (the caller frees it), or null with `error` set; once, after Step said done.
     SDL_Surface* Take(std::string& error);
 
-    /// About how many pixels one band holds.
+    /// About how many pixels one band holds, cut by pixels.
     static constexpr int kBandPixels = 64 * 1024;
+    /// The rows a band holds in a picture `width` pixels wide of `elements` elements (at least one).
+    [[nodiscard]] static int BandRows(Bands bands, size_t elements, int width);
 
 private:
     /// The SVG text for the rows [first, first + rows) of the output.
     [[nodiscard]] std::string BandText(int first, int rows) const;
     bool Fail(std::string error);
+    /// One decode through SvgDecoder, given up at an allocation once `m_stopAt` is spent.
+    SDL_Surface* DecodeOnce(const std::string& text, std::string& error, int width, int height) const;
 
     std::string m_text;
     size_t m_rootEnd = 0;   ///< where the root element's attributes end (its '>' or "/>")
@@ -47,6 +60,7 @@ private:
     bool m_whole = false; ///< one decode of the whole picture (it cannot be cut in bands exactly)
     int m_askWidth = 0;
     int m_askHeight = 0;
+    const FrameBudget* m_stopAt = nullptr;
     SDL_Surface* m_surface = nullptr;
     std::string m_error;
     bool m_done = false;

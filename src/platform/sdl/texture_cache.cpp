@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -155,7 +156,7 @@ bool TextureCache::IsLarge(const SpriteEntry& e) {
     return static_cast<size_t>(e.textureW) * static_cast<size_t>(e.textureH) * 4 >= kLargePictureBytes;
 }
 
-void TextureCache::LoadMissing() {
+bool TextureCache::LoadMissing() {
     for (SpriteEntry& e : m_sprites) {
         if (e.texture && e.drawn && e.drawnFrame + 1 == m_frame && !e.resizing && !e.staysOnChange && IsLarge(e) &&
             !IsWanted(e)) {
@@ -184,16 +185,76 @@ void TextureCache::LoadMissing() {
             job.path = m_spriteDir + e->name + ".svg";
             Queue(std::move(job), 1, true);
         }
+        return missing.empty();
+    }
+    if (m_frameWait) {
+        return LoadMissingWithin(missing, *m_frameWait);
+    }
+    NoteWait(missing);
+    LoadSprites(missing, nullptr);
+    return true;
+}
+
+void TextureCache::NoteWait(const std::vector<Sprite>& sprites) const {
+    if (sprites.empty()) {
         return;
     }
-    if (!missing.empty()) {
-        std::string names;
-        for (Sprite s : missing) {
-            names += (names.empty() ? "" : ", ") + std::string(m_assets.SpriteName(s));
-        }
-        Log::Info("the frame waits for " + std::to_string(missing.size()) + " pictures: " + names);
+    std::string names;
+    for (Sprite s : sprites) {
+        names += (names.empty() ? "" : ", ") + std::string(m_assets.SpriteName(s));
     }
-    LoadSprites(missing, nullptr);
+    Log::Info("the frame waits for " + std::to_string(sprites.size()) + " pictures: " + names);
+}
+
+bool TextureCache::LoadMissingWithin(const std::vector<Sprite>& missing, FrameBudget& wait) {
+    wait.Start();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 8);
+    std::vector<Sprite> waited;
+    bool allIn = true;
+    // Backwards, so that the first asked for is the first made.
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        SpriteEntry* e = Slot(*it);
+        if (!e) {
+            continue;
+        }
+        if (e->first) {
+            // Queued ahead by an earlier frame that waited for it already: neither made nor waited for again, so
+            // that a slow picture holds up one frame by the wait, not every frame until it is in.
+            allIn = false;
+            continue;
+        }
+        waited.insert(waited.begin(), *it);
+        // A load under way behind the frames is overtaken: it may be far back in the queue.
+        e->tried = true;
+        e->background = true;
+        e->first = true;
+        ++m_waitedDecodes;
+        ResizeJob job;
+        job.index = static_cast<size_t>(it->index);
+        job.name = e->name;
+        job.path = m_spriteDir + e->name + ".svg";
+        Queue(std::move(job), workers, true);
+    }
+    NoteWait(waited);
+    {
+        std::unique_lock<std::mutex> lock(m_resizeMutex);
+        auto allDone = [&] {
+            return std::all_of(waited.begin(), waited.end(), [&](Sprite s) {
+                return std::any_of(m_resizeDone.begin(), m_resizeDone.end(), [&](const ResizeJob& done) {
+                    return done.width == 0 && done.index == static_cast<size_t>(s.index);
+                });
+            });
+        };
+        // A short sleep between looks at the budget, so that the budget's own clock decides and not the wake-ups.
+        while (!allDone() && wait.Left()) {
+            m_resizeWake.wait_for(lock, std::chrono::milliseconds(1));
+        }
+    }
+    InstallResizes(false, /*all=*/true);
+    return allIn &&
+           std::none_of(waited.begin(), waited.end(),
+                        [&](Sprite s) { return m_sprites[static_cast<size_t>(s.index)].background; });
 }
 
 void TextureCache::StartFrameBudget() {

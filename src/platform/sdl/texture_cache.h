@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -90,8 +91,14 @@ public:
     /// Loads the sprites noted while deferring, on every core. A frame that needs new pictures has most likely
     /// left a screen behind: the large pictures that the last frame drew and this one has not are let go first,
     /// so that the two screens' pictures are not all held at once. One that is drawn again soon after (it comes
-    /// and goes by itself) is not let go so again.
-    void LoadMissing();
+    /// and goes by itself) is not let go so again. With a frame wait set, it waits for them only while that lasts;
+    /// the rest go on behind the frames and are put in at the end of the frame in which they are ready. True when
+    /// every picture noted is in (or failed), false when some are still being made (they are drawn as missing).
+    bool LoadMissing();
+    /// How long a frame may wait for the pictures it gathered (the window's frames: a slow picture must not hold
+    /// the screen up); none, the default (headless runs and tests), waits for all of them, so that every frame
+    /// drawn shows its pictures complete. The budget is begun at each wait.
+    void SetFrameWait(std::optional<FrameBudget> wait) { m_frameWait = std::move(wait); }
 
     struct TextPicture {
         SDL_Texture* fill = nullptr;    ///< the glyphs, in the text's colour when `baked`, else white
@@ -237,7 +244,13 @@ private:
     bool StillWanted(const ResizeJob& job);
     /// Hands a made picture in, to be put in at the end of a frame.
     void Hand(ResizeJob job);
-    void InstallResizes(bool wait);
+    /// Puts in what the workers finished: everything once all is done (`wait`), or what is done now, about a
+    /// backdrop's worth a frame unless `all`.
+    void InstallResizes(bool wait, bool all = false);
+    /// Queues the gathered pictures ahead of all on the workers and waits for them within the frame wait.
+    bool LoadMissingWithin(const std::vector<Sprite>& missing, FrameBudget& wait);
+    /// Logs the pictures a frame waits for.
+    void NoteWait(const std::vector<Sprite>& sprites) const;
     /// Rasterises a queued picture (on a worker, or on this thread without threads) and hands it in.
     void Make(ResizeJob job);
     /// Begins this frame's budget for pictures at its first picture work.
@@ -277,6 +290,7 @@ private:
     FrameBudget m_budget{kOneThreadBudgetMs};
     uint64_t m_budgetFrame = ~uint64_t{0};
     uint64_t m_textFrame = ~uint64_t{0}; ///< the last frame that made a text picture
+    std::optional<FrameBudget> m_frameWait;
     size_t m_missedNow = 0;
     size_t m_missedLastFrame = 0;
     /// Last, so that it goes first: its jobs use the members above.

@@ -404,7 +404,7 @@ void TextureCache::Make(ResizeJob job) {
     Hand(std::move(job));
 }
 
-void TextureCache::InstallResizes(bool wait) {
+void TextureCache::InstallResizes(bool wait, bool all) {
     if (wait) {
         m_work.RunAll();
     } else if (!m_work.Threaded()) {
@@ -420,7 +420,7 @@ void TextureCache::InstallResizes(bool wait) {
         if (m_resizeDone.empty()) {
             return;
         }
-        if (wait) {
+        if (wait || all) {
             done.swap(m_resizeDone);
         } else {
             // Making a texture of a finished picture copies its pixels on this thread: about one backdrop's worth

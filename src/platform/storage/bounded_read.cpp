@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,20 +10,24 @@ namespace snow {
 
 ReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, Links links) {
     out.clear();
-    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
-    if (fd < 0) {
-        if (errno == ELOOP && links == Links::Refuse) {
-            return ReadStatus::NotRegular;
-        }
-        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing : ReadStatus::Unreadable;
+    const OpenedFile file = OpenRegularFile(path, OpenFor::Reading, links);
+    switch (file.kind) {
+    case FileKind::Regular:
+        break;
+    case FileKind::Missing:
+        return ReadStatus::Missing;
+    case FileKind::Link:
+        return ReadStatus::Link;
+    case FileKind::Unopenable:
+        return ReadStatus::Unreadable;
+    default:
+        return ReadStatus::NotRegular;
     }
+    const int fd = file.fd;
     struct stat st {};
     ReadStatus status = ReadStatus::Ok;
     if (::fstat(fd, &st) != 0) {
         status = ReadStatus::Unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        status = ReadStatus::NotRegular;
     } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         status = ReadStatus::TooLarge;
     }
@@ -69,6 +72,8 @@ std::string ReadStatusText(ReadStatus status, size_t maxBytes) {
         return "was read";
     case ReadStatus::Missing:
         return "does not exist";
+    case ReadStatus::Link:
+        return FileKindText(FileKind::Link);
     case ReadStatus::NotRegular:
         return "is not a regular file";
     case ReadStatus::TooLarge:

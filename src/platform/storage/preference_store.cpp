@@ -124,7 +124,9 @@ bool PreferenceStore::SetAside(std::string& aside) {
 }
 
 void PreferenceStore::Read() {
-    ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, m_text);
+    // Never through a link: the save replaces whatever stands at the name, so a link there would be read as the
+    // player's and then dropped for a file that no longer holds what it led to.
+    ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, m_text, Links::Refuse);
     if (status == ReadStatus::Missing) {
         return;
     }

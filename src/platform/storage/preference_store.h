@@ -30,7 +30,8 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     /// Opens `<dir>/prefs.json`, holding the folder's lock file while the store lives. A missing file is an empty
-    /// store. A file that is not a JSON object (or too large) is moved aside to `prefs.json.corrupt` (`.corrupt.1`
+    /// store. A file that is not a JSON object (or too large, or not a regular file: a symlink, which is never
+    /// followed, a FIFO, a device or a folder) is moved aside to `prefs.json.corrupt` (`.corrupt.1`
     /// and on when that is taken), reported with one warning, and the store starts empty. An object with some
     /// unusable values keeps every readable key; the original is kept aside the same way and one warning names the
     /// dropped keys. A file that cannot be moved aside is left alone and the store lives in memory only.

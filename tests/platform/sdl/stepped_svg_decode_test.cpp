@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +24,8 @@ struct PictureCase : NamedCase {
 };
 
 class SteppedSvgDecodePictures : public testing::TestWithParam<PictureCase> {};
+
+void ExpectSamePicture(SDL_Surface* whole, SDL_Surface* banded);
 
 // Made a band at a time, a picture comes out as one decode of the whole makes it: the same size and layout, and
 // the same pixels but for the rounding of an edge's coverage here and there.
@@ -51,11 +54,17 @@ TEST_P(SteppedSvgDecodePictures, MatchesOneDecode) {
     const int bandRows = std::max(8, SteppedSvgDecode::kBandPixels / whole->w);
     EXPECT_EQ(steps + 1, (whole->h + bandRows - 1) / bandRows) << "one band a step";
 
+    ExpectSamePicture(whole, banded);
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(banded);
+}
+
+// Gradients come out a step or two apart here and there, and an edge that lies exactly on a row's border may fall
+// in the row next to it: the same picture to the eye, not byte for byte.
+void ExpectSamePicture(SDL_Surface* whole, SDL_Surface* banded) {
     ASSERT_EQ(banded->w, whole->w);
     ASSERT_EQ(banded->h, whole->h);
     ASSERT_EQ(banded->format->format, whole->format->format);
-    // Gradients come out a step or two apart here and there, and an edge that lies exactly on a row's border may
-    // fall in the row next to it: the same picture to the eye, not byte for byte.
     long far = 0;
     double sum = 0.0;
     for (int y = 0; y < whole->h; ++y) {
@@ -70,6 +79,28 @@ TEST_P(SteppedSvgDecodePictures, MatchesOneDecode) {
     const double total = 4.0 * whole->w * whole->h;
     EXPECT_LE(sum / total, 0.05) << "on average a twentieth of a step of 255 apart";
     EXPECT_LE(static_cast<double>(far) / total, 0.0002) << "far apart in at most two bytes in ten thousand";
+}
+
+// A picture without a view box is cut in bands as one whose view box is its own size, which is how the decoder
+// maps it; before, it was made whole, and a costly one could not be given up on until it was done.
+TEST(SteppedSvgDecodeNoViewBox, IsCutInBandsAndLooksTheSame) {
+    const std::string text =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="900"><rect width="300" height="900" )"
+        R"(fill="#204080"/><circle cx="150" cy="450" r="140" fill="#f0c020"/><rect x="20" y="700" width="260" )"
+        R"(height="150" fill="#ffffff" fill-opacity="0.5"/></svg>)";
+    ASSERT_TRUE(CheckSvg(text).Ok());
+    std::string error;
+    SDL_Surface* whole = SvgDecoder::DecodeOnce(text, error, 0, 0);
+    ASSERT_NE(whole, nullptr) << error;
+    const uint64_t before = SvgDecoder::DecodesRun();
+    SteppedSvgDecode stepped(text, 0, 0);
+    FrameBudget unhurried(1e9);
+    unhurried.Start();
+    ASSERT_TRUE(stepped.Step(unhurried));
+    EXPECT_EQ(SvgDecoder::DecodesRun() - before, 5u) << "900 rows of 300 pixels, 218 rows a band";
+    SDL_Surface* banded = stepped.Take(error);
+    ASSERT_NE(banded, nullptr) << error;
+    ExpectSamePicture(whole, banded);
     SDL_FreeSurface(whole);
     SDL_FreeSurface(banded);
 }

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "decode_fixtures.h"
+
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace snow::test {
@@ -70,10 +73,47 @@ TEST(SvgDecoderCost, TooCostlyAtTheAskedSizeIsRefused) {
     SDL_Surface* small = SvgDecoder::Decode(text, error, 200, 200);
     ASSERT_NE(small, nullptr) << error;
     SDL_FreeSurface(small);
-    const size_t abandoned = SvgDecoder::AbandonedRunning();
+    const uint64_t decodes = SvgDecoder::DecodesRun();
     EXPECT_EQ(SvgDecoder::Decode(text, error, 2000, 2000), nullptr);
     EXPECT_NE(error.find("would take too long to draw"), std::string::npos) << error;
-    EXPECT_EQ(SvgDecoder::AbandonedRunning(), abandoned) << "nothing was started to be given up on";
+    EXPECT_EQ(SvgDecoder::DecodesRun(), decodes) << "nothing was started to be given up on";
+}
+
+struct BudgetCase {
+    const char* name;
+    long long budgetMs;
+    uint64_t decodes; ///< single decodes started: the bands made, and the one given up in
+    bool made;
+};
+
+// A decode given up on for time stops between two bands, or in the band under way at its next allocation: what
+// it costs past its budget is at most a band, it leaves nothing behind, and it hands back no picture.
+TEST(SvgDecoderTime, GivenUpBetweenBandsAndLeavesNothing) {
+    std::string error;
+    SDL_FreeSurface(SvgDecoder::Decode(kSquare, error)); // what is set up once is not the decodes' below
+    const std::string text = FourBands();
+    const BudgetCase cases[] = {
+        {"enough time: four bands, one picture", 60000, 4, true},
+        {"spent in the second band, stopped at its first allocation", 1500, 2, false},
+        {"spent by the end of the first band", 1000, 1, false},
+    };
+    for (const BudgetCase& c : cases) {
+        const WorkClock clock(std::chrono::milliseconds(c.budgetMs));
+        const int allocations = SDL_GetNumAllocations();
+        const uint64_t before = SvgDecoder::DecodesRun();
+        error.clear();
+        SDL_Surface* picture = SvgDecoder::Decode(text, error);
+        EXPECT_EQ(SvgDecoder::DecodesRun() - before, c.decodes) << c.name;
+        EXPECT_EQ(picture != nullptr, c.made) << c.name << ": " << error;
+        if (picture) {
+            EXPECT_EQ(picture->w, 500) << c.name;
+            EXPECT_EQ(picture->h, 200) << c.name;
+            SDL_FreeSurface(picture);
+        } else {
+            EXPECT_EQ(error, "the SVG decoder did not finish within " + std::to_string(c.budgetMs) + " ms") << c.name;
+        }
+        EXPECT_EQ(SDL_GetNumAllocations(), allocations) << c.name << ": everything it made is freed";
+    }
 }
 
 } // namespace

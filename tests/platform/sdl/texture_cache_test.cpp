@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decode_fixtures.h"
 #include "offscreen_scene.h"
 #include "platform/diagnostics/log.h"
 #include "platform/sdl/svg_decoder.h"
@@ -91,15 +92,40 @@ TEST(TextureCacheLoading, OnlyCheckedSvgIsDecoded) {
     EXPECT_EQ(log.CountContaining("control byte"), 1);
     EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("centre")), nullptr);
     EXPECT_EQ(log.CountContaining("not finite"), 1);
+    const uint64_t decodes = SvgDecoder::DecodesRun();
     EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("slow")), nullptr);
     EXPECT_EQ(log.CountContaining("did not finish within 1 ms"), 1);
+    // Given up on, the decode has stopped (in its one band, at an allocation): nothing of it is left running.
+    EXPECT_EQ(SvgDecoder::DecodesRun() - decodes, 1u);
     SvgDecoder::SetBudget(std::chrono::milliseconds(60000));
     EXPECT_NE(cache.SpriteTexture(assets.FindSprite("red")), nullptr);
-    // The decode given up on still finishes and frees what it made.
-    for (int i = 0; i < 600 && SvgDecoder::AbandonedRunning() > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SvgDecoder::SetBudget(std::chrono::milliseconds(2000));
+}
+
+// A costly picture loaded behind the frames and given up on for time stops within a band on its worker, which is
+// then free for the next picture; the given-up picture is never put in, and is not tried again at every use.
+TEST(TextureCacheLoading, AGivenUpDecodeStopsOnItsWorkerAndIsNeverUsed) {
+    OffscreenScene s;
+    WriteFile(s.Dir() + "/sprites/costly.svg", FourBands());
+    ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["costly", "red"]}, "objects": []})"));
+    TextureCache& cache = s.Pictures().Textures();
+    const AssetTable& assets = s.GetEngine().GetAssets();
+    LogCapture log;
+    {
+        const WorkClock clock(std::chrono::milliseconds(1500));
+        const uint64_t decodes = SvgDecoder::DecodesRun();
+        cache.LoadInBackground({assets.FindSprite("costly")});
+        cache.FinishBackgroundLoads();
+        EXPECT_EQ(SvgDecoder::DecodesRun() - decodes, 2u) << "two of its four bands begun, then it stopped";
     }
-    EXPECT_EQ(SvgDecoder::AbandonedRunning(), 0u);
+    EXPECT_EQ(log.CountContaining("sprite costly: cannot load"), 1);
+    EXPECT_EQ(log.CountContaining("did not finish within 1500 ms"), 1);
+    EXPECT_FALSE(cache.IsLoaded(assets.FindSprite("costly")));
+    EXPECT_EQ(cache.SpriteTexture(assets.FindSprite("costly")), nullptr);
+    cache.LoadInBackground({assets.FindSprite("red")});
+    cache.FinishBackgroundLoads();
+    EXPECT_TRUE(cache.IsLoaded(assets.FindSprite("red"))) << "the worker is free for the next picture";
+    EXPECT_EQ(log.CountContaining("sprite costly"), 1);
 }
 
 } // namespace

@@ -154,7 +154,8 @@ void LocalLeaderboard::Open(const std::string& dataDir) {
 
 void LocalLeaderboard::Read() {
     std::string text;
-    const ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, text);
+    // As the preferences: never through a link, never waiting on a FIFO, regular files only.
+    const ReadStatus status = ReadRegularFile(m_path, kMaxFileBytes, text, Links::Refuse);
     if (status == ReadStatus::Missing) {
         return;
     }

@@ -16,7 +16,9 @@ class Trace;
 /// `<data dir>/leaderboard.json` and saved after every change with the same atomic replacement as the
 /// preferences. A file that cannot be read is kept aside (`leaderboard.json.corrupt`) with one warning and the
 /// boards start empty; one that is partly readable (a board that is not as this class writes it, a name given
-/// twice) is kept aside the same way, keeping the boards that can be read and the best of every copy of one. Without a data dir the boards live in memory only.
+/// twice) is kept aside the same way, keeping the boards that can be read and the best of every copy of one. A
+/// symlink, FIFO, device or folder at the name is never read through: it is kept aside as a bad file is. Without a
+/// data dir the boards live in memory only.
 ///
 /// The title screen submits the stored high score every time it shows, so a score already on a board is not
 /// listed twice: the board lists the distinct best scores, each with the day it was first reached. Scores of 0 and
