@@ -39,8 +39,20 @@ double MillisecondsBetween(SteadyClock::time_point a, SteadyClock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// A loading-screen frame in a loop that is not its own loads sounds for this long, so that the page stays smooth.
-constexpr double kBootFrameLoadMs = 8.0;
+// Where the loading screen is stepped by frames (the page, which has one thread for everything), it stays on the
+// screen over the game's first frames until they lack no picture, so that the title comes up whole; for this long
+// at most (as long as the loading screen may ask to stay up), so that a picture that will not come never leaves
+// a loading screen that seems stuck. A loaded machine takes well over a second for them.
+constexpr double kCoverMostMs = 3000.0;
+// Meanwhile nothing the player sees moves and touches go nowhere, so in the first second of it a frame gives the
+// pictures this much of its time instead of TextureCache::kOneThreadBudgetMs (what keeps the display's rate); from
+// then on frames keep to that, as they must after a screen's first second.
+constexpr double kCoveredPictureMs = 20.0;
+constexpr double kCoveredPictureForMs = 1000.0;
+// Nor does it wait for the sounds: a sound is asked for in a few milliseconds and decoded by the browser off the
+// page's thread, the browser plays none before the first touch, and one played before it has been asked for is
+// asked for then. So they are asked for behind the frames once the title is up, this long each frame.
+constexpr double kSoundAsksPerFrameMs = 3.0;
 // How long a frame in the window waits for the pictures it shows and lacks (a new screen's): the game's own decode
 // within it on every core, and one that does not (a slow or hostile file, a loaded machine) is drawn when it is
 // made instead of holding the screen up. The first frame is the title's, which has no pictures made ahead: it waits
@@ -254,6 +266,18 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
     return std::nullopt;
 }
 
+void WindowedGame::AskSounds(double forMs) {
+    const size_t clips = m_session->GetEngine().GetAssets().Clips().size();
+    const double start = FrameBudget::SteadyMs();
+    while (m_nextClip < clips && FrameBudget::SteadyMs() - start < forMs) {
+        m_audio->LoadClip(AudioClip{static_cast<int32_t>(m_nextClip++)});
+    }
+    if (m_nextClip >= clips) {
+        m_soundsBehind = false;
+        Log::Info("asked for " + std::to_string(clips) + " sounds behind the frames");
+    }
+}
+
 size_t WindowedGame::PicturesMissed() const {
     return m_textures ? m_textures->MissedLastFrame() : 0;
 }
@@ -263,8 +287,12 @@ Scene& WindowedGame::SceneOf(GameSession& session) {
 }
 
 void WindowedGame::Started() {
-    m_console.OnLog(LogLevel::Info, m_boot->Summary());
-    m_boot.reset();
+    if (m_soundsBehind) {
+        m_cover = std::move(m_boot); // stepped by the page's frames: it covers the first ones
+    } else {
+        m_console.OnLog(LogLevel::Info, m_boot->Summary()); // how long the sounds held the loading screen
+        m_boot.reset();
+    }
     m_session->SetScript(std::move(m_inputs.commands));
     m_session->SetShotHandler([device = m_device.get()](const std::string& file) {
         device->RequestShot(file);
@@ -282,13 +310,14 @@ void WindowedGame::Started() {
 bool WindowedGame::Frame() {
     Engine& engine = m_session->GetEngine();
     if (m_boot) {
-        switch (m_boot->Advance(m_sound ? m_audio.get() : nullptr, *m_input, engine.GetAssets(), kBootFrameLoadMs)) {
+        switch (m_boot->Advance(nullptr, *m_input, engine.GetAssets(), 0.0)) {
         case BootScreen::Step::Loading:
         case BootScreen::Step::Waiting:
             return true;
         case BootScreen::Step::Closed:
             return false;
         case BootScreen::Step::Done:
+            m_soundsBehind = true;
             Started();
             return true;
         }
@@ -299,11 +328,19 @@ bool WindowedGame::Frame() {
     const uint64_t decodesBefore = m_textures->DecodesWaitedFor();
     const double elapsed = m_frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(m_last, frameStart);
     m_last = frameStart;
-    if (!m_input->Poll(engine.GetInput())) {
+    // Touches on a title still under the loading screen mean nothing: they go nowhere, as during the loading.
+    InputState scratch;
+    if (!m_input->Poll(m_cover ? scratch : engine.GetInput())) {
         return false;
     }
     if (engine.GetInput().KeyDown(Key::F11)) {
         m_window->ToggleFullscreen();
+    }
+    const double sinceFirstFrameMs = MillisecondsBetween(m_loopStart, frameStart);
+    m_textures->SetFrameBudgetMs(m_cover && sinceFirstFrameMs < kCoveredPictureForMs ? kCoveredPictureMs
+                                                                                    : TextureCache::kOneThreadBudgetMs);
+    if (m_soundsBehind && m_sound && !m_cover) {
+        AskSounds(kSoundAsksPerFrameMs);
     }
     if (m_frames == 0) {
         FirstFrame(*m_session, *m_textures, static_cast<float>(elapsed / 1000.0));
@@ -312,7 +349,12 @@ bool WindowedGame::Frame() {
         m_session->Frame(static_cast<float>(elapsed / 1000.0));
     }
     m_device->FlushCaptures();
-    m_window->Present();
+    if (m_cover && PicturesMissed() > 0 && sinceFirstFrameMs < kCoverMostMs) {
+        m_cover->Show(1, 1); // over the title, and on the screen instead of it
+    } else {
+        m_cover.reset();
+        m_window->Present();
+    }
     ++m_frames;
     const SteadyClock::time_point frameEnd = SteadyClock::now();
     const double frameMs = MillisecondsBetween(frameStart, frameEnd);
@@ -374,6 +416,7 @@ int WindowedGame::Finish() {
     m_input.reset();
     m_audio.reset();
     m_renderer.reset();
+    m_cover.reset();
     m_boot.reset();
     m_textures.reset();
     m_session.reset();

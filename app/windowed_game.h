@@ -98,6 +98,8 @@ private:
     static Scene& SceneOf(GameSession& session);
     /// What follows the loading screen: the script, the shot handler and the pacing.
     void Started();
+    /// Asks for the next sounds, for about `forMs`, when the loading screen did not.
+    void AskSounds(double forMs);
 
     const Options& m_options;
     SteadyClock::time_point m_start;
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<GameSession> m_session;
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<BootScreen> m_boot;
+    std::unique_ptr<BootScreen> m_cover; ///< the loading screen over the game's first frames, until they are whole
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<SdlInput> m_input;
@@ -119,6 +122,8 @@ private:
     std::unique_ptr<SoundReader> m_soundReader;
 #endif
     bool m_sound = false;
+    bool m_soundsBehind = false; ///< the sounds are asked for behind the frames, from m_nextClip on
+    size_t m_nextClip = 0;
     int m_code = 0;
     double m_frameBudgetMs = 1000.0 / 60.0;
     bool m_pace = false;

@@ -120,6 +120,11 @@ SdlWindow::SdlWindow(const WindowSettings& settings) {
         // A plain framebuffer, not a texture pushed through OpenGL: on a software GL that costs far more CPU.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+#ifdef __EMSCRIPTEN__
+    // The 2D renderer draws without a depth buffer; a page's canvas with one at the device's pixels (1170 x 2079 on
+    // a phone at ratio 3) would hold 10 MB more for nothing, and reallocate it at every resize.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!m_window) {

@@ -47,6 +47,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const AssetTable& assets, std
 }
 
 TextureCache::~TextureCache() {
+    m_frameWork.Stop();
     m_work.Stop();
     for (ResizeJob& job : m_resizeDone) {
         SDL_FreeSurface(job.surface);
@@ -126,6 +127,7 @@ TextureCache::SpriteEntry* TextureCache::Entry(Sprite sprite) const {
         // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
         e.tried = true;
         e.background = false;
+        e.first = false; // and so is one a frame queued ahead
         ++m_waitedDecodes;
         Raster raster = Rasterise(m_spriteDir + e.name + ".svg");
         Install(e, raster);
@@ -212,9 +214,8 @@ bool TextureCache::LoadMissingWithin(const std::vector<Sprite>& missing, FrameBu
     const size_t workers = std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 8);
     std::vector<Sprite> waited;
     bool allIn = true;
-    // Backwards, so that the first asked for is the first made.
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        SpriteEntry* e = Slot(*it);
+    for (Sprite s : missing) {
+        SpriteEntry* e = Slot(s);
         if (!e) {
             continue;
         }
@@ -224,17 +225,26 @@ bool TextureCache::LoadMissingWithin(const std::vector<Sprite>& missing, FrameBu
             allIn = false;
             continue;
         }
-        waited.insert(waited.begin(), *it);
-        // A load under way behind the frames is overtaken: it may be far back in the queue.
+        waited.push_back(s);
+        // A load under way behind the frames is overtaken: it may be far back in their queue.
         e->tried = true;
         e->background = true;
         e->first = true;
         ++m_waitedDecodes;
         ResizeJob job;
-        job.index = static_cast<size_t>(it->index);
+        job.index = static_cast<size_t>(s.index);
         job.name = e->name;
         job.path = m_spriteDir + e->name + ".svg";
-        Queue(std::move(job), workers, true);
+        {
+            std::lock_guard<std::mutex> lock(m_resizeMutex);
+            ++m_resizesOut;
+        }
+        m_frameWork.Post(
+            [this, job = std::move(job)]() mutable {
+                Make(std::move(job));
+                return true;
+            },
+            workers);
     }
     NoteWait(waited);
     {
@@ -260,11 +270,18 @@ bool TextureCache::LoadMissingWithin(const std::vector<Sprite>& missing, FrameBu
 void TextureCache::StartFrameBudget() {
     if (m_budgetFrame != m_frame) {
         m_budgetFrame = m_frame;
+        m_budget.SetMs(FrameBudgetMs());
         m_budget.Start();
     }
 }
 
+double TextureCache::FrameBudgetMs() const {
+    return m_largeInFrame == m_frame ? std::min(m_budgetMs, kOneThreadBudgetMs) : m_budgetMs;
+}
+
 void TextureCache::RunOnOneThread(FrameBudget budget) {
+    m_frameWork.Stop();
+    m_frameWork.SetThreaded(false);
     m_work.Stop();
     m_work.SetThreaded(false);
     m_budget = std::move(budget);

@@ -140,6 +140,12 @@ public:
     [[nodiscard]] size_t MissedLastFrame() const { return m_missedLastFrame; }
     /// The milliseconds a frame may give to pictures where there are no threads to make them on.
     static constexpr double kOneThreadBudgetMs = 6.0;
+    /// Gives each frame from the next on `ms` for pictures (on one thread only: with threads nothing waits). A
+    /// frame that draws a large picture put in at the end of the last one gives them no more than
+    /// kOneThreadBudgetMs whatever was asked: the first draw of a new large texture is slow of itself.
+    void SetFrameBudgetMs(double ms) { m_budgetMs = ms; }
+    /// The milliseconds this frame gives to pictures.
+    [[nodiscard]] double FrameBudgetMs() const;
 
 private:
     struct SpriteEntry {
@@ -247,7 +253,7 @@ private:
     /// Puts in what the workers finished: everything once all is done (`wait`), or what is done now, about a
     /// backdrop's worth a frame unless `all`.
     void InstallResizes(bool wait, bool all = false);
-    /// Queues the gathered pictures ahead of all on the workers and waits for them within the frame wait.
+    /// Makes the gathered pictures on every core and waits for them within the frame wait.
     bool LoadMissingWithin(const std::vector<Sprite>& missing, FrameBudget& wait);
     /// Logs the pictures a frame waits for.
     void NoteWait(const std::vector<Sprite>& sprites) const;
@@ -288,12 +294,16 @@ private:
     bool m_fontWarned = false;
     bool m_bakeTints = true;
     FrameBudget m_budget{kOneThreadBudgetMs};
+    double m_budgetMs = kOneThreadBudgetMs; ///< asked for by SetFrameBudgetMs
+    uint64_t m_largeInFrame = ~uint64_t{0}; ///< the frame that draws the last large picture put in first
     uint64_t m_budgetFrame = ~uint64_t{0};
     uint64_t m_textFrame = ~uint64_t{0}; ///< the last frame that made a text picture
     std::optional<FrameBudget> m_frameWait;
     size_t m_missedNow = 0;
     size_t m_missedLastFrame = 0;
-    /// Last, so that it goes first: its jobs use the members above.
+    /// Last, so that they go first: their jobs use the members above. The pictures a frame waits for are made
+    /// on every core, apart from the loads behind the frames, which leave the game's own thread cores to run on.
+    WorkQueue m_frameWork;
     WorkQueue m_work;
 };
 

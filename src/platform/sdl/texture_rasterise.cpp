@@ -137,6 +137,7 @@ bool TextureCache::LoadSprites(const std::vector<Sprite>& sprites, const std::fu
             // Wanted now: a load still under way on a worker is overtaken, and its result thrown away.
             e.tried = true;
             e.background = false;
+            e.first = false; // and so is one a frame queued ahead
             jobs.push_back({&e, m_spriteDir + e.name + ".svg", {}, false, false});
             ++m_waitedDecodes;
         }
@@ -448,6 +449,9 @@ void TextureCache::InstallResizes(bool wait, bool all) {
                 Raster raster{job.surface, job.opaque, {}, std::move(job.error)};
                 Install(*e, raster);
                 job.surface = raster.surface;
+                if (e->texture && IsLarge(*e)) {
+                    m_largeInFrame = m_frame + 1;
+                }
             }
         } else if (e && e->name == job.name && e->texture && e->resizing) {
             e->resizing = false;
@@ -469,6 +473,9 @@ void TextureCache::InstallResizes(bool wait, bool all) {
                 e->serial = ++m_serials;
                 e->textureW = job.surface->w;
                 e->textureH = job.surface->h;
+                if (IsLarge(*e)) {
+                    m_largeInFrame = m_frame + 1;
+                }
                 e->opaque = e->opaque && opaque;
             } else {
                 // This shape cannot be made at that size: stay scaled, and do not ask again for it.

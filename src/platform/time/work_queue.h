@@ -22,6 +22,8 @@ public:
     /// Whether the frame that began at the last Start has time left.
     [[nodiscard]] bool Left() const;
     [[nodiscard]] double Ms() const { return m_ms; }
+    /// Gives each frame from the next Start on `ms` instead, on the same clock.
+    void SetMs(double ms) { m_ms = ms; }
     /// The steady clock in milliseconds.
     static double SteadyMs();
 

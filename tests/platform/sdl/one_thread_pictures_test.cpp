@@ -94,5 +94,33 @@ TEST_F(OneThreadPictures, WhatAFrameAsksForGoesBeforeTheBackgroundLoads) {
     EXPECT_TRUE(Loaded("backdrop"));
 }
 
+// The start gives pictures a larger share of each frame; the frame that first draws a large picture keeps to the
+// steady share whatever was asked, since drawing a new large texture is slow of itself.
+TEST_F(OneThreadPictures, LargerShareIsSoonerExceptBesideANewLargeOne) {
+    TextureCache& cache = s.Pictures().Textures();
+    constexpr double kLarger = 4.0 * TextureCache::kOneThreadBudgetMs;
+    cache.SetFrameBudgetMs(kLarger);
+    s.Step();
+    const int frames = FramesUntil("backdrop", 200);
+    ASSERT_TRUE(Loaded("backdrop"));
+    EXPECT_EQ(cache.FrameBudgetMs(), TextureCache::kOneThreadBudgetMs) << "the backdrop is first drawn now";
+    s.Step();
+    EXPECT_EQ(cache.FrameBudgetMs(), kLarger) << "and from the next frame on the larger share again";
+
+    OffscreenScene steady;
+    double steadyClock = 0.0;
+    WriteFile(steady.Dir() + "/sprites/backdrop.svg", kBackdrop);
+    steady.Pictures().Textures().RunOnOneThread(FrameBudget(6.0, [&steadyClock] { return steadyClock += 1.0; }));
+    ASSERT_TRUE(steady.MustLoad(kScreens));
+    steady.Step();
+    int steadyFrames = 0;
+    const Sprite backdrop = steady.GetEngine().GetAssets().FindSprite("backdrop");
+    while (!steady.Pictures().Textures().IsLoaded(backdrop) && steadyFrames < 200) {
+        steady.Step();
+        ++steadyFrames;
+    }
+    EXPECT_LT(frames * 2, steadyFrames) << "four times the share: fewer than half the frames";
+}
+
 } // namespace
 } // namespace snow::test

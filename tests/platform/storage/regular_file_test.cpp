@@ -37,7 +37,7 @@ struct KindCase : NamedCase {
 
 bool Nothing(const std::string&, const std::string&) { return true; }
 bool AFile(const std::string& at, const std::string&) {
-    WriteFile(at, "kept");
+    WriteFile(at, "old content");
     return true;
 }
 bool ALink(const std::string& at, const std::string& target) {
@@ -63,6 +63,7 @@ TEST_P(RegularFileOpen, OpensOnlyARegularFile) {
     if (!c.make(at, target)) {
         GTEST_SKIP() << "cannot make a " << c.name << " here";
     }
+    const fs::file_type planted = fs::symlink_status(at).type();
     const OpenedFile file = OpenRegularFile(at, c.purpose, c.links);
     Closed closed{file.fd};
     EXPECT_EQ(file.kind, c.kind) << FileKindText(file.kind, file.error);
@@ -74,8 +75,8 @@ TEST_P(RegularFileOpen, OpensOnlyARegularFile) {
         struct stat st {};
         ASSERT_EQ(::fstat(file.fd, &st), 0);
         EXPECT_EQ(st.st_size == 0, c.purpose == OpenFor::Writing) << "emptied only to be written";
-    } else if (c.make == &AFile) {
-        EXPECT_EQ(ReadFile(at), "kept");
+    } else {
+        EXPECT_EQ(fs::symlink_status(at).type(), planted) << "what stood there is left as it was";
     }
 }
 
