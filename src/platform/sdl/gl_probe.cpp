@@ -35,9 +35,9 @@ namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01; // GL_RENDERER, without pulling in the GL headers
 constexpr const char* kCacheHeader = "snowlane gl probe 1";
-constexpr const char* kCacheFile = "gl-renderer.txt";
+[[maybe_unused]] constexpr const char* kCacheFile = "gl-renderer.txt";
 /// Neither the child's answer nor the cache file has any business being larger.
-constexpr size_t kMaxText = 64 * 1024;
+[[maybe_unused]] constexpr size_t kMaxText = 64 * 1024;
 /// The OpenGL stack loads a dozen libraries; a list of more was not written by the game.
 constexpr size_t kMaxDriverFiles = 64;
 constexpr size_t kMaxRendererName = 200;
@@ -239,7 +239,7 @@ std::string GlCacheText(const std::string& display, const std::string& renderer,
     }
     std::string text = std::string(kCacheHeader) + "\n";
     text += "display " + display + "\n";
-    for (const std::string& f : driverFiles) {
+    for ([[maybe_unused]] const std::string& f : driverFiles) {
 #ifdef __linux__
         const std::string stamp = FileStamp(f);
         if (stamp.empty() || f.empty() || f.front() != '/' || !IsDriverFile(f.c_str()) ||
@@ -304,7 +304,7 @@ bool ReadGlCache(const std::string& text, const std::string& display, std::strin
     return true;
 }
 
-GlProbeResult ProbeGl(const GlProbeConfig& config) {
+GlProbeResult ProbeGl([[maybe_unused]] const GlProbeConfig& config) {
     GlProbeResult result;
 #ifdef __linux__
     if (!HasGpuDeviceNode(config.devDir)) {
