@@ -43,6 +43,7 @@ BootScreen::BootScreen(SdlWindow& window, const std::string& assetsDir) : m_wind
     }
     m_textures = std::make_unique<TextureCache>(window.Renderer(), m_engine->GetAssets(), assetsDir + "/sprites");
     m_renderer = std::make_unique<SdlRenderer>(window.Renderer(), *m_textures);
+    m_renderer->SetOutputSurface(window.OutputSurface());
     m_engine->SetRenderer(m_renderer.get());
     if (game) {
         m_gameCurrent = std::make_unique<CurrentEngine>(*game);

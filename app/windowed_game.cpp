@@ -228,6 +228,7 @@ std::optional<int> WindowedGame::Open(WindowSettings settings, bool bootNow) {
 
     m_textures->SetFrameWait(FrameBudget(kFirstFramePictureWaitMs));
     m_renderer = std::make_unique<SdlRenderer>(m_window->Renderer(), *m_textures);
+    m_renderer->SetOutputSurface(m_window->OutputSurface());
     m_audio = std::make_unique<SdlAudio>(engine.GetAssets(), SoundsDirFor(engine.Config().assetsDir));
     m_input = std::make_unique<SdlInput>(m_window->Window());
 #ifdef __EMSCRIPTEN__

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/sdl/texture_upload.h"
+
 namespace snow {
 
 namespace {
@@ -119,11 +121,38 @@ SDL_Texture* BakedCopies::Make(SDL_Texture* source, const Entry& e) const {
         SDL_RenderCopy(m_renderer, source, nullptr, nullptr);
     }
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    if (KeepsPixelsInReach(m_renderer)) {
+        t = ReadableCopy(t, e.w, e.h);
+    }
     SDL_SetRenderTarget(m_renderer, target);
     SDL_RenderSetClipRect(m_renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
     return t;
+}
+
+SDL_Texture* BakedCopies::ReadableCopy(SDL_Texture* drawn, int w, int h) const {
+    // What was drawn into the target, read into a streaming texture whose pixels the game's own blends can reach
+    // (a target's they cannot); if that cannot be made, the target serves as it is.
+    SDL_Texture* readable = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!readable) {
+        return drawn;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_LockTexture(readable, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+        SDL_UnlockTexture(readable);
+    }
+    if (!ok) {
+        SDL_DestroyTexture(readable);
+        return drawn;
+    }
+    SDL_DestroyTexture(drawn);
+    return readable;
 }
 
 void BakedCopies::EndFrame() {

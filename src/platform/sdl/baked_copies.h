@@ -74,6 +74,8 @@ private:
         int frames = 0; ///< frames in a row it was asked for
         uint64_t lastFrame = 0;
     };
+    /// The copy drawn into a render target, moved into a texture whose pixels stay readable.
+    SDL_Texture* ReadableCopy(SDL_Texture* drawn, int w, int h) const;
     SDL_Texture* Make(SDL_Texture* source, const Entry& e) const;
     void Free(Entry& e);
 

@@ -23,6 +23,7 @@ OffscreenRenderer::OffscreenRenderer(Engine& engine, const std::string& spriteDi
     }
     m_textures = std::make_unique<TextureCache>(m_target->Renderer(), engine.GetAssets(), spriteDir);
     m_renderer = std::make_unique<SdlRenderer>(m_target->Renderer(), *m_textures);
+    m_renderer->SetOutputSurface([target = m_target.get()] { return target->Surface(); });
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -21,6 +21,8 @@ public:
     [[nodiscard]] bool Ok() const { return m_renderer != nullptr; }
     [[nodiscard]] const std::string& Error() const { return m_error; }
     [[nodiscard]] SDL_Renderer* Renderer() const { return m_renderer; }
+    /// What the renderer draws into.
+    [[nodiscard]] SDL_Surface* Surface() const { return m_surface; }
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
 

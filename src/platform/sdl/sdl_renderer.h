@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/view.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace snow {
@@ -66,6 +68,16 @@ public:
     void SetBakeCopies(bool bake);
     [[nodiscard]] const BakedCopies& Copies() const { return m_copies; }
 
+    /// Whether, on a software renderer whose output surface it can reach, the plain copies and blends of pictures
+    /// onto the output and its translucent rectangles are done by the game's own (vectorised) rows instead of
+    /// SDL's blitters, with the same pixels. On by default; off leaves every draw to SDL (tests compare the two).
+    void SetDrawDirectly(bool direct) { m_direct = direct; }
+    /// How many of the last frame's operations were drawn so.
+    [[nodiscard]] size_t DirectOps() const { return m_directOps; }
+    /// The surface the software renderer draws its output into, asked once a frame, for drawing into it directly.
+    /// Without one, a window's renderer draws into the window's surface; a renderer of a surface needs to be told.
+    void SetOutputSurface(std::function<SDL_Surface*()> surface) { m_outputSurface = std::move(surface); }
+
 private:
     /// One SDL drawing call, as decided from an item: frames are compared operation by operation to find what
     /// has stayed the same.
@@ -111,6 +123,11 @@ private:
     void DrawQuad(SDL_Texture* texture, const Quad& quad, float fill, Color tint, bool opaque = false,
                   Sprite sprite = {});
     void Execute(const DrawOp& op);
+    /// The operation drawn into the output surface by the game's own rows; false where it is not one they do (a
+    /// turn, a flip, a stretch, a colour tint, a picture whose pixels are out of reach, another target set).
+    bool DrawDirectly(const DrawOp& op);
+    /// This frame's output surface, where it can be drawn into directly.
+    [[nodiscard]] SDL_Surface* DirectTarget() const;
     /// On a software renderer, a stretched copy drawn through a picture kept for stretching; false when it is not
     /// one (turned, flipped, not stretched, partly off the output's top left or larger than the output).
     bool StretchThroughScratch(const DrawOp& op);
@@ -125,8 +142,14 @@ private:
     void CopyStill();
     /// An operation of the home picture as the close-up shows it.
     [[nodiscard]] DrawOp ThroughCloseUp(const DrawOp& op) const;
-    /// A picture the size of the output to draw into, in the output's own format so that copying it is plain.
-    SDL_Texture* OutputPicture(SDL_Texture*& texture, int& width, int& height);
+    /// A picture the size of the output (`SDL_TextureAccess` `access`), in the output's own format so that copying it
+    /// is plain.
+    SDL_Texture* OutputPicture(SDL_Texture*& texture, int& width, int& height, int access);
+    /// The clear and background (or, `fromStill`, the kept picture) and operations [from, to) drawn into `texture`,
+    /// made the output's size: on the output itself by our rows and copied out where it is in reach, else as SDL's
+    /// render target. Returns the picture, or null when it cannot be made.
+    SDL_Texture* ComposePicture(SDL_Texture*& texture, int& width, int& height, Color background, bool fromStill,
+                                size_t from, size_t to);
     void BuildStillPicture(Color background, size_t count);
     void ClearAndFill(Color background, bool fill);
 
@@ -180,6 +203,12 @@ private:
     SDL_Texture* m_closeUpPicture = nullptr;
     int m_closeUpW = 0;
     int m_closeUpH = 0;
+
+    // Drawing into the output surface directly.
+    bool m_direct = true;
+    std::function<SDL_Surface*()> m_outputSurface;
+    SDL_Surface* m_directTarget = nullptr; ///< this frame's, or null
+    size_t m_directOps = 0;
 
     // What a stretched copy is stretched into before it is blended, grown to the largest asked for.
     SDL_Texture* m_scratch = nullptr;

@@ -167,6 +167,13 @@ bool SdlWindow::CreateSharedMemoryRenderer() {
     return true;
 }
 
+std::function<SDL_Surface*()> SdlWindow::OutputSurface() const {
+    if (!m_shared) {
+        return {};
+    }
+    return [shared = m_shared.get()] { return shared->Surface(); };
+}
+
 int SdlWindow::OnEvent(void* self, SDL_Event* event) {
     auto* window = static_cast<SdlWindow*>(self);
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&

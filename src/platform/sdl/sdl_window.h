@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "platform/sdl/letterbox.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -47,6 +49,9 @@ public:
     [[nodiscard]] bool VsyncActive() const { return m_vsync; }
     /// Whether the frames are put on the screen through the game's own shared memory, not SDL's framebuffer.
     [[nodiscard]] bool PresentsThroughSharedMemory() const { return m_shared != nullptr; }
+    /// Where the game's own rows may draw a frame's pixels: the shared picture of the moment (a resize gives a new
+    /// one), asked once a frame. Empty where SDL's framebuffer is used: the renderer then finds the window's surface.
+    [[nodiscard]] std::function<SDL_Surface*()> OutputSurface() const;
     /// The display's refresh rate in frames per second (60 when unknown).
     [[nodiscard]] int RefreshRate() const;
 

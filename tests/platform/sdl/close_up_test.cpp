@@ -141,6 +141,32 @@ TEST(CloseUps, TheCrashCloseUpComposedLooksLikeEveryPictureStretched) {
     g.Keep("close-up-composed");
 }
 
+// The home picture composed on the output by our rows and copied out is the one SDL composes in a render target.
+TEST(CloseUps, TheComposedCloseUpIsSdlsWithOurRows) {
+    RenderedGame g;
+    ASSERT_TRUE(g.Ready());
+    SdlRenderer& renderer = g.Pictures().Renderer();
+    Crash(g);
+    for (const double after : {0.3, 0.5, 0.5}) {
+        g.Session().RunSeconds(after);
+        g.Redraw();
+        ASSERT_TRUE(renderer.ComposedCloseUp()) << after;
+        EXPECT_GT(renderer.DirectOps(), 0u) << after;
+        const std::vector<uint32_t> ours = g.Screen();
+        renderer.SetDrawDirectly(false);
+        g.Redraw();
+        ASSERT_TRUE(renderer.ComposedCloseUp()) << after;
+        const std::vector<uint32_t> bySdl = g.Screen();
+        renderer.SetDrawDirectly(true);
+        size_t differing = 0;
+        for (size_t i = 0; i < ours.size() && i < bySdl.size(); ++i) {
+            differing += ours[i] != bySdl[i] ? 1 : 0;
+        }
+        EXPECT_EQ(ours.size(), bySdl.size());
+        EXPECT_EQ(differing, 0u) << after;
+    }
+}
+
 TEST(CloseUps, AComposedCloseUpMakesNoPictureOfItsOwn) {
     OffscreenScene s;
     ASSERT_TRUE(s.MustLoad(R"({"assets": {"sprites": ["red", "white", "half"]}, "objects": [

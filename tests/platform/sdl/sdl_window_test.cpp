@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,40 @@ TEST_F(SdlWindowOnDummyVideo, DrawingFollowsFullScreen) {
         EXPECT_TRUE(fillsHeight || fillsWidth) << "toggle " << toggle << ": " << w << " x " << h;
         EXPECT_NEAR(box.Left() * 2.0f + box.Width(), static_cast<float>(w), 1.0f) << "centred";
         EXPECT_FLOAT_EQ(window.WindowLetterbox().Left(), box.Left()) << "pointer mapping and drawing agree";
+    }
+}
+
+// A software window's frames are drawn by the game's own rows straight into the window's surface, the new one
+// after a resize too, with the pixels SDL's blitters give.
+TEST_F(SdlWindowOnDummyVideo, DrawsIntoItsSurfaceAsSdlWould) {
+    ASSERT_TRUE(m_scene.MustLoad(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
+        {"name": "Veil", "position": [0, 0], "size": [600, 900], "components": [{"type": "Image", "color": "#80ff40b0"}]},
+        {"name": "Glass", "position": [100, -200], "size": [300, 300],
+         "components": [{"type": "Image", "color": "#35597acc"}]}]})"));
+    SdlWindow window(WindowSettings{});
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    TextureCache textures(window.Renderer(), m_scene.GetEngine().GetAssets(), "");
+    SdlRenderer renderer(window.Renderer(), textures);
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{500, 700}}) {
+        if (w > 0) {
+            SDL_SetWindowSize(window.Window(), w, h);
+            SDL_PumpEvents();
+        }
+        int outW = 0;
+        int outH = 0;
+        renderer.DrawFrame(m_scene.GetEngine());
+        ASSERT_TRUE(renderer.OutputSize(outW, outH));
+        EXPECT_EQ(renderer.DirectOps(), 2u) << "both translucent rectangles, at " << outW << " x " << outH;
+        std::vector<uint8_t> ours(static_cast<size_t>(outW) * outH * 3);
+        ASSERT_TRUE(renderer.ReadRgb(0, 0, outW, outH, ours.data(), outW * 3));
+        renderer.SetDrawDirectly(false);
+        renderer.DrawFrame(m_scene.GetEngine());
+        EXPECT_EQ(renderer.DirectOps(), 0u);
+        std::vector<uint8_t> bySdl(ours.size());
+        ASSERT_TRUE(renderer.ReadRgb(0, 0, outW, outH, bySdl.data(), outW * 3));
+        EXPECT_TRUE(ours == bySdl) << "at " << outW << " x " << outH;
+        renderer.SetDrawDirectly(true);
     }
 }
 

@@ -6,14 +6,19 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/texture_cache.h"
 #include "support/case_name.h"
+#include "support/headless_scene.h"
 
 #if defined(SNOWLANE_TEST_X11)
 #include <SDL_syswm.h>
@@ -173,6 +178,41 @@ TEST_P(PresentPath, FramesReachTheWindowAlsoAfterAResize) {
     window.Present();
     EXPECT_EQ(ServerPixel(window.Window(), 10, 10), 0x00FF00ul);
     EXPECT_EQ(ServerPixel(window.Window(), 299, 499), 0xFFFFFFul) << "drawing reaches the new size's corner";
+}
+
+// The game's own rows draw into the picture that is presented, whichever present the window uses: two translucent
+// rectangles over the camera's background reach the X server as drawn.
+TEST_P(PresentPath, OwnRowsDrawIntoThePresentedPicture) {
+    HeadlessScene scene;
+    ASSERT_TRUE(scene.MustLoad(R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "background": "#102030"}]},
+        {"name": "Veil", "position": [0, 0], "size": [600, 900], "components": [{"type": "Image", "color": "#80ff40b0"}]},
+        {"name": "Glass", "position": [100, -200], "size": [300, 300],
+         "components": [{"type": "Image", "color": "#35597acc"}]}]})"));
+    WindowSettings settings;
+    settings.renderer = RendererChoice::Software;
+    settings.width = 360;
+    settings.height = 640;
+    settings.sharedMemoryPresent = GetParam().shared;
+    SdlWindow window(settings);
+    ASSERT_TRUE(window.Ok()) << window.Error();
+    AwaitSize(window.Window(), 360, 640);
+    TextureCache textures(window.Renderer(), scene.GetEngine().GetAssets(), "");
+    SdlRenderer renderer(window.Renderer(), textures);
+    renderer.SetOutputSurface(window.OutputSurface());
+    renderer.DrawFrame(scene.GetEngine());
+    EXPECT_EQ(renderer.DirectOps(), 2u) << "both translucent rectangles by the game's rows";
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(renderer.OutputSize(w, h));
+    std::vector<uint8_t> drawn(static_cast<size_t>(w) * h * 3);
+    ASSERT_TRUE(renderer.ReadRgb(0, 0, w, h, drawn.data(), w * 3));
+    window.Present();
+    for (const auto& [x, y] : {std::pair{w / 2, h / 2}, std::pair{5, 5}, std::pair{w - 3, h / 3}}) {
+        const uint8_t* rgb = &drawn[(static_cast<size_t>(y) * w + x) * 3];
+        const unsigned long expected = (static_cast<unsigned long>(rgb[0]) << 16) | (rgb[1] << 8) | rgb[2];
+        EXPECT_EQ(ServerPixel(window.Window(), x, y), expected) << "at " << x << ", " << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, PresentPath,
