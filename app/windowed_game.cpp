@@ -337,10 +337,10 @@ bool WindowedGame::Frame() {
     const double elapsed = m_frames == 0 ? 1000.0 / 60.0 : MillisecondsBetween(m_last, frameStart);
     m_last = frameStart;
     // Touches on a title still under the loading screen mean nothing: they go nowhere, as during the loading.
-    InputState scratch;
-    if (!m_input->Poll(m_cover ? scratch : engine.GetInput())) {
+    if (!m_input->Poll(m_cover ? m_coveredInput : engine.GetInput())) {
         return false;
     }
+    m_coveredInput.EndFrame();
     if (engine.GetInput().KeyDown(Key::F11)) {
         m_window->ToggleFullscreen();
     }

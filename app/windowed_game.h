@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "options.h"
+#include "platform/ui/input.h"
 #include "run_inputs.h"
 #include "trace_sinks.h"
 
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<BootScreen> m_boot;
     std::unique_ptr<BootScreen> m_cover; ///< the loading screen over the game's first frames, until they are whole
+    InputState m_coveredInput;           ///< where input goes while the cover is up: nowhere (kept, not made a frame)
     std::unique_ptr<SdlRenderer> m_renderer;
     std::unique_ptr<SdlAudio> m_audio;
     std::unique_ptr<SdlInput> m_input;
