@@ -470,15 +470,17 @@ TEST(SdlRendererTextLayout, GlyphsAtTheOutputScale) {
     EXPECT_NEAR(static_cast<float>(pixels), 2.0f * one.width, 4.0f) << "twice the pixels";
 }
 
-// Texts of several sizes and outlines share their font objects: each is made as if its font were opened for it,
+// Texts of several sizes and outline widths, bold or not, share their font objects: each is made as if its font were opened for it,
 // whatever was made before it.
 TEST(SdlRendererTextLayout, TextsMadeInAnyOrderAreAlike) {
     constexpr const char* kTexts = R"([
         {"name": "Big", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 48,
          "outlineColor": "#1e3a56"}]},
         {"name": "Thin", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 18,
-         "outlineColor": "#1e3a56", "bold": true}]},
-        {"name": "Plain", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 12}]}])";
+         "outlineColor": "#1e3a56"}]},
+        {"name": "Plain", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 12}]},
+        {"name": "Heavy", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 24,
+         "bold": true, "outlineColor": "#1e3a56"}]}])";
     using Sizes = std::array<int, 4>; // fill width and height, outline width and height
     const auto made = [&](const std::vector<std::string>& order) {
         OffscreenScene s;
@@ -498,13 +500,15 @@ TEST(SdlRendererTextLayout, TextsMadeInAnyOrderAreAlike) {
         return out;
     };
     std::map<std::string, Sizes> alone;
-    for (const std::string& name : {"Big", "Thin", "Plain"}) {
+    for (const std::string& name : {"Big", "Thin", "Plain", "Heavy"}) {
         alone[name] = made({name})[name];
         EXPECT_GT(alone[name][0], 0) << name;
     }
     EXPECT_NE(alone["Big"], alone["Thin"]);
     for (const std::vector<std::string>& order : std::vector<std::vector<std::string>>{
-             {"Big", "Thin", "Plain"}, {"Plain", "Thin", "Big"}, {"Thin", "Big", "Plain"}}) {
+             {"Big", "Thin", "Plain", "Heavy"},
+             {"Heavy", "Plain", "Thin", "Big"},
+             {"Thin", "Heavy", "Big", "Plain"}}) {
         const std::map<std::string, Sizes> together = made(order);
         for (const auto& [name, sizes] : alone) {
             EXPECT_EQ(together.at(name), sizes) << name << " made after " << order[0];
