@@ -500,7 +500,7 @@ TEST(SdlRendererTextLayout, TextsMadeInAnyOrderAreAlike) {
         return out;
     };
     std::map<std::string, Sizes> alone;
-    for (const std::string& name : {"Big", "Thin", "Plain", "Heavy"}) {
+    for (const char* name : {"Big", "Thin", "Plain", "Heavy"}) {
         alone[name] = made({name})[name];
         EXPECT_GT(alone[name][0], 0) << name;
     }
