@@ -21,13 +21,25 @@ CloseUp CloseUp::Of(const FrameViews& views, const Letterbox& box, int areaX, in
         return c;
     }
     // The virtual screen's corners as the camera at home sees them.
-    const Vec2 low{(-kHalfScreenWidth - offset.x) / zoom, (-kHalfScreenHeight - offset.y) / zoom};
-    const Vec2 high{(kHalfScreenWidth - offset.x) / zoom, (kHalfScreenHeight - offset.y) / zoom};
+    Vec2 low{(-kHalfScreenWidth - offset.x) / zoom, (-kHalfScreenHeight - offset.y) / zoom};
+    Vec2 high{(kHalfScreenWidth - offset.x) / zoom, (kHalfScreenHeight - offset.y) / zoom};
+    // A close-up that shows a little past the home view's edge (the camera shaking as it closes in on a wreck at
+    // the bottom of the screen) still stretches the home picture over what it holds; the strip beyond shows the
+    // camera's background. The world's pictures stop at the screen's edge, so that is what stretching each of them
+    // shows there too. Farther out, what lies beyond may be drawn, and every picture is stretched on its own.
+    constexpr float kPast = 32.0f;
+    if (low.x < -kHalfScreenWidth - kPast || low.y < -kHalfScreenHeight - kPast ||
+        high.x > kHalfScreenWidth + kPast || high.y > kHalfScreenHeight + kPast) {
+        return c;
+    }
     // Within half a virtual unit of the home view's edge counts as inside: the picture's edge pixels stand there.
     constexpr float kEdge = 0.5f;
+    const auto inside = [](float v, float half) { return std::clamp(v, -half, half); };
     if (low.x < -kHalfScreenWidth - kEdge || low.y < -kHalfScreenHeight - kEdge || high.x > kHalfScreenWidth + kEdge ||
         high.y > kHalfScreenHeight + kEdge) {
-        return c;
+        low = {inside(low.x, kHalfScreenWidth), inside(low.y, kHalfScreenHeight)};
+        high = {inside(high.x, kHalfScreenWidth), inside(high.y, kHalfScreenHeight)};
+        c.fillsArea = false;
     }
     // Virtual y runs up, output y down: the top left corner is (low x, high y).
     const Vec2 topLeft = box.ToOutput({low.x, high.y});
@@ -41,10 +53,23 @@ CloseUp CloseUp::Of(const FrameViews& views, const Letterbox& box, int areaX, in
     c.srcY = std::max(c.srcY, areaY);
     c.srcW = std::min(c.srcW, areaX + areaW - c.srcX);
     c.srcH = std::min(c.srcH, areaY + areaH - c.srcY);
-    c.dstX = areaX;
-    c.dstY = areaY;
-    c.dstW = areaW;
-    c.dstH = areaH;
+    if (c.fillsArea) {
+        c.dstX = areaX;
+        c.dstY = areaY;
+        c.dstW = areaW;
+        c.dstH = areaH;
+    } else {
+        // Where the camera shows the home view's part: its corners as the zoomed camera sees them.
+        const Vec2 shownTopLeft = box.ToOutput({low.x * zoom + offset.x, high.y * zoom + offset.y});
+        const Vec2 shownBottomRight = box.ToOutput({high.x * zoom + offset.x, low.y * zoom + offset.y});
+        c.dstX = std::max(static_cast<int>(std::lround(shownTopLeft.x)), areaX);
+        c.dstY = std::max(static_cast<int>(std::lround(shownTopLeft.y)), areaY);
+        c.dstW = std::min(static_cast<int>(std::lround(shownBottomRight.x)), areaX + areaW) - c.dstX;
+        c.dstH = std::min(static_cast<int>(std::lround(shownBottomRight.y)), areaY + areaH) - c.dstY;
+        if (c.dstW <= 0 || c.dstH <= 0) {
+            return CloseUp{};
+        }
+    }
     c.on = c.srcW > 0 && c.srcH > 0 && (c.srcW < areaW || c.srcH < areaH);
     return c;
 }

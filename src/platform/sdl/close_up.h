@@ -17,14 +17,16 @@ struct CloseUp {
     int srcY = 0;
     int srcW = 0;
     int srcH = 0;
-    /// The screen's area in output pixels, which `src` is stretched over.
+    /// Where `src` is stretched to, in output pixels: the screen's area, or the part of it that shows the home view
+    /// when the camera shows a little past its edge (then `fillsArea` is false and the rest shows the background).
     int dstX = 0;
     int dstY = 0;
     int dstW = 0;
     int dstH = 0;
+    bool fillsArea = true;
 
     /// The close-up of this frame's views, or one that is off: the camera at home size or farther out, or showing
-    /// anything outside what it shows at home (which the home picture does not hold).
+    /// more than a strip outside what it shows at home (which the home picture does not hold).
     [[nodiscard]] static CloseUp Of(const FrameViews& views, const Letterbox& box, int areaX, int areaY, int areaW,
                                     int areaH);
 

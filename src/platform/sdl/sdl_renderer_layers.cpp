@@ -129,12 +129,13 @@ size_t SdlRenderer::ExecuteCloseUp(Color background, size_t first, size_t homeOp
         return first;
     }
     m_composed = true;
-    // The stretched picture covers the area; only bars beside it need clearing.
+    // The stretched picture covers the area, but for a strip past the home view's edge; only bars beside it need
+    // clearing.
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
-    if (m_area.x > 0 || m_area.y > 0 || m_area.w < outW || m_area.h < outH) {
-        ClearAndFill(background, false);
+    if (!m_closeUp.fillsArea || m_area.x > 0 || m_area.y > 0 || m_area.w < outW || m_area.h < outH) {
+        ClearAndFill(background, !m_closeUp.fillsArea);
     }
     SDL_RenderSetClipRect(m_renderer, &dst);
     SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);

@@ -45,7 +45,7 @@ private:
 
     std::unique_ptr<X> m_x;
     SDL_Surface* m_surface = nullptr;
-    uint64_t m_serial = 0; ///< frames presented
+    [[maybe_unused]] uint64_t m_serial = 0; ///< frames presented (only where X is there to present to)
 };
 
 } // namespace snow

@@ -141,6 +141,42 @@ TEST(CloseUps, TheCrashCloseUpComposedLooksLikeEveryPictureStretched) {
     g.Keep("close-up-composed");
 }
 
+// As the camera closes in on the wreck at the bottom, its shake shows a few units past the home view's edge for
+// a dozen frames of every crash. Those frames are composed too (the strip past the edge shows the background, as
+// the world's pictures stop at the screen's edge), and look like every picture stretched on its own.
+TEST(CloseUps, AShakePastTheHomeViewsEdgeIsComposedToo) {
+    RenderedGame g;
+    ASSERT_TRUE(g.Ready());
+    SdlRenderer& renderer = g.Pictures().Renderer();
+    Engine& engine = g.Session().GetEngine();
+    Crash(g);
+    // The shake moves the camera at every step, one of no time too: both pictures are drawn from the same step.
+    const auto draw = [&](bool compose) {
+        renderer.SetComposeCloseUps(compose);
+        renderer.DrawFrame(engine);
+        SDL_RenderFlush(g.Pictures().Target().Renderer());
+        return g.Screen();
+    };
+    // The crash's own step leaves the camera at home; it closes in from the next one on.
+    g.Session().Frame();
+    int compared = 0;
+    for (int frame = 1; frame <= 60; ++frame) {
+        g.Session().Frame();
+        g.Pictures().Textures().FinishResizes();
+        const std::vector<uint32_t> composed = draw(true);
+        EXPECT_TRUE(renderer.ComposedCloseUp()) << "frame " << frame;
+        const std::vector<uint32_t> plain = draw(false);
+        renderer.SetComposeCloseUps(true);
+        const Likeness l = Compare(composed, plain);
+        // As on the way in, with the edge of the stretched part rounded to a whole pixel too (a shift of a few pixels
+        // gives far more: see the top of the file).
+        EXPECT_LT(l.farShare, 0.02) << "frame " << frame;
+        EXPECT_LT(l.meanStep, 6.0) << "frame " << frame;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 60);
+}
+
 // The home picture composed on the output by our rows and copied out is the one SDL composes in a render target.
 TEST(CloseUps, TheComposedCloseUpIsSdlsWithOurRows) {
     RenderedGame g;
