@@ -51,9 +51,18 @@ void TextureCache::FreeText(TextEntry& e) {
 }
 
 _TTF_Font* TextureCache::Font(int32_t size, bool bold, int outline) {
-    auto key = std::make_tuple(size, bold, outline);
+    const auto key = std::make_pair(bold, outline > 0);
     if (auto it = m_fonts.find(key); it != m_fonts.end()) {
-        return it->second;
+        FontSlot& slot = it->second;
+        // Each change empties the font's glyph cache: the text pictures it makes are kept, so few are made.
+        if (slot.font && slot.size != size && TTF_SetFontSize(slot.font, size) == 0) {
+            slot.size = size;
+        }
+        if (slot.font && slot.outline != outline) {
+            TTF_SetFontOutline(slot.font, outline);
+            slot.outline = outline;
+        }
+        return slot.font && slot.size == size ? slot.font : nullptr;
     }
     const std::string path = FontPath(bold);
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
@@ -65,7 +74,7 @@ _TTF_Font* TextureCache::Font(int32_t size, bool bold, int outline) {
     } else if (outline > 0) {
         TTF_SetFontOutline(font, outline);
     }
-    m_fonts.emplace(key, font);
+    m_fonts.emplace(key, FontSlot{font, size, outline});
     return font;
 }
 

@@ -58,9 +58,9 @@ TextureCache::~TextureCache() {
     for (auto& [text, e] : m_texts) {
         FreeText(e);
     }
-    for (auto& [key, font] : m_fonts) {
-        if (font) {
-            TTF_CloseFont(font);
+    for (auto& [key, slot] : m_fonts) {
+        if (slot.font) {
+            TTF_CloseFont(slot.font);
         }
     }
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -278,7 +278,15 @@ private:
     // Loading on first use happens behind const hit tests too.
     mutable std::vector<SpriteEntry> m_sprites;
     std::unordered_map<const Text*, TextEntry> m_texts;
-    std::map<std::tuple<int32_t, bool, int>, _TTF_Font*> m_fonts;
+    /// One font object per weight and per outlined or not, set to each size and outline as it is used: every
+    /// size opened on its own held its own copy of the font's tables and shaping data (hundreds of kilobytes
+    /// each, and a game shows texts at a score of sizes).
+    struct FontSlot {
+        _TTF_Font* font = nullptr; ///< null when it could not be opened
+        int32_t size = 0;
+        int outline = 0;
+    };
+    std::map<std::pair<bool, bool>, FontSlot> m_fonts;
     uint64_t m_frame = 0;
     uint64_t m_textsMade = 0;
     mutable uint64_t m_serials = 0;

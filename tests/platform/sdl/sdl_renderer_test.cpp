@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -465,6 +468,52 @@ TEST(SdlRendererTextLayout, GlyphsAtTheOutputScale) {
     int pixels = 0;
     SDL_QueryTexture(two->fill, nullptr, nullptr, &pixels, nullptr);
     EXPECT_NEAR(static_cast<float>(pixels), 2.0f * one.width, 4.0f) << "twice the pixels";
+}
+
+// Texts of several sizes and outline widths, bold or not, share their font objects: each is made as if its font were opened for it,
+// whatever was made before it.
+TEST(SdlRendererTextLayout, TextsMadeInAnyOrderAreAlike) {
+    constexpr const char* kTexts = R"([
+        {"name": "Big", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 48,
+         "outlineColor": "#1e3a56"}]},
+        {"name": "Thin", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 18,
+         "outlineColor": "#1e3a56"}]},
+        {"name": "Plain", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 12}]},
+        {"name": "Heavy", "size": [300, 60], "components": [{"type": "Text", "text": "Score 120", "fontSize": 24,
+         "bold": true, "outlineColor": "#1e3a56"}]}])";
+    using Sizes = std::array<int, 4>; // fill width and height, outline width and height
+    const auto made = [&](const std::vector<std::string>& order) {
+        OffscreenScene s;
+        EXPECT_TRUE(s.MustLoad(WithCamera(std::string(kTexts).substr(1, std::string(kTexts).size() - 2))));
+        std::map<std::string, Sizes> out;
+        for (const std::string& name : order) {
+            const TextureCache::TextPicture* p = s.Pictures().Textures().TextFor(*s.Scene().Get<Text>(name), 300);
+            Sizes sizes{};
+            if (p) {
+                SDL_QueryTexture(p->fill, nullptr, nullptr, &sizes[0], &sizes[1]);
+                if (p->outline) {
+                    SDL_QueryTexture(p->outline, nullptr, nullptr, &sizes[2], &sizes[3]);
+                }
+            }
+            out[name] = sizes;
+        }
+        return out;
+    };
+    std::map<std::string, Sizes> alone;
+    for (const char* name : {"Big", "Thin", "Plain", "Heavy"}) {
+        alone[name] = made({name})[name];
+        EXPECT_GT(alone[name][0], 0) << name;
+    }
+    EXPECT_NE(alone["Big"], alone["Thin"]);
+    for (const std::vector<std::string>& order : std::vector<std::vector<std::string>>{
+             {"Big", "Thin", "Plain", "Heavy"},
+             {"Heavy", "Plain", "Thin", "Big"},
+             {"Thin", "Heavy", "Big", "Plain"}}) {
+        const std::map<std::string, Sizes> together = made(order);
+        for (const auto& [name, sizes] : alone) {
+            EXPECT_EQ(together.at(name), sizes) << name << " made after " << order[0];
+        }
+    }
 }
 
 } // namespace
