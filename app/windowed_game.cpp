@@ -179,7 +179,16 @@ void WindowedGame::FrameStats::Print(const std::string& renderer) const {
 }
 
 WindowedGame::WindowedGame(const Options& options, SteadyClock::time_point start)
-    : m_options(options), m_start(start), m_console(options.verbose) {}
+    : m_options(options), m_start(start), m_console(options.verbose) {
+    // Room for a long measured session up front (untouched memory costs nothing resident), so that the frames
+    // measured do not pay for the record of their own times growing.
+    constexpr size_t kMeasuredFrames = size_t{1} << 16;
+    if (options.fpsReport) {
+        m_stats.frameMs.reserve(kMeasuredFrames);
+    }
+    m_stats.runFrameMs.reserve(options.runFrames ? static_cast<size_t>(std::max<int64_t>(*options.runFrames, 0))
+                                                 : size_t{0});
+}
 
 WindowedGame::~WindowedGame() {
     if (m_session) {
@@ -371,7 +380,10 @@ bool WindowedGame::Frame() {
         m_loopStart = frameEnd;
     } else {
         m_stats.loopMs = MillisecondsBetween(m_loopStart, frameEnd);
-        m_stats.frameMs.push_back(frameMs);
+        // Only a measured session keeps every frame's time: a player's would grow for as long as they play.
+        if (o.fpsReport) {
+            m_stats.frameMs.push_back(frameMs);
+        }
     }
     const bool titleBefore = m_stats.titleMs >= 0.0;
     if (m_stats.titleMs < 0.0 && TitleShown(engine)) {
