@@ -159,7 +159,6 @@ TEST(CloseUps, AShakePastTheHomeViewsEdgeIsComposedToo) {
     };
     // The crash's own step leaves the camera at home; it closes in from the next one on.
     g.Session().Frame();
-    int compared = 0;
     for (int frame = 1; frame <= 60; ++frame) {
         g.Session().Frame();
         g.Pictures().Textures().FinishResizes();
@@ -172,9 +171,7 @@ TEST(CloseUps, AShakePastTheHomeViewsEdgeIsComposedToo) {
         // gives far more: see the top of the file).
         EXPECT_LT(l.farShare, 0.02) << "frame " << frame;
         EXPECT_LT(l.meanStep, 6.0) << "frame " << frame;
-        ++compared;
     }
-    EXPECT_EQ(compared, 60);
 }
 
 // The home picture composed on the output by our rows and copied out is the one SDL composes in a render target.

@@ -136,15 +136,21 @@ struct PresentCase {
     bool shared;
 };
 
-class PresentPath : public PrivateXDisplay, public testing::WithParamInterface<PresentCase> {};
+class PresentPath : public PrivateXDisplay, public testing::WithParamInterface<PresentCase> {
+protected:
+    /// A 360 x 640 software window, presenting through the case's path.
+    static WindowSettings Settings() {
+        WindowSettings settings;
+        settings.renderer = RendererChoice::Software;
+        settings.width = 360;
+        settings.height = 640;
+        settings.sharedMemoryPresent = GetParam().shared;
+        return settings;
+    }
+};
 
 TEST_P(PresentPath, FramesReachTheWindowAlsoAfterAResize) {
-    WindowSettings settings;
-    settings.renderer = RendererChoice::Software;
-    settings.width = 360;
-    settings.height = 640;
-    settings.sharedMemoryPresent = GetParam().shared;
-    SdlWindow window(settings);
+    SdlWindow window(Settings());
     ASSERT_TRUE(window.Ok()) << window.Error();
     EXPECT_EQ(window.PresentsThroughSharedMemory(), GetParam().shared) << window.RendererReason();
     EXPECT_EQ(window.RendererName(), "software");
@@ -189,12 +195,7 @@ TEST_P(PresentPath, OwnRowsDrawIntoThePresentedPicture) {
         {"name": "Veil", "position": [0, 0], "size": [600, 900], "components": [{"type": "Image", "color": "#80ff40b0"}]},
         {"name": "Glass", "position": [100, -200], "size": [300, 300],
          "components": [{"type": "Image", "color": "#35597acc"}]}]})"));
-    WindowSettings settings;
-    settings.renderer = RendererChoice::Software;
-    settings.width = 360;
-    settings.height = 640;
-    settings.sharedMemoryPresent = GetParam().shared;
-    SdlWindow window(settings);
+    SdlWindow window(Settings());
     ASSERT_TRUE(window.Ok()) << window.Error();
     AwaitSize(window.Window(), 360, 640);
     TextureCache textures(window.Renderer(), scene.GetEngine().GetAssets(), "");
